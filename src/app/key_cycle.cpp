@@ -1,0 +1,13 @@
+#include "key_cycle.h"
+
+namespace orbits {
+
+void KeyCycle::RunKey() {
+    ClearImage(image_);
+    const double x0 = random.NextRandom();
+    DrawOrbit(image_, output_, random, MapSelector, x0);
+    MapSelector = MapSelector + 1;
+    if (MapSelector > 2) MapSelector = 0;
+}
+
+}  // namespace orbits

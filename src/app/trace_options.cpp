@@ -1,0 +1,115 @@
+#include "trace_options.h"
+
+#include <charconv>
+
+namespace orbits {
+
+namespace {
+
+// A whole decimal number in [0, max]: no sign, no blanks, no trailing text.
+bool ParseCount(std::string_view text, std::int64_t max, std::int64_t& value) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() && value <= max;
+}
+
+std::string ParseSize(std::string_view text, TraceOptions& options) {
+    const std::string bad = "--size wants WIDTHxHEIGHT, such as 862x606, not '" +
+                            std::string(text) + "'";
+    const auto cross = text.find('x');
+    if (cross == std::string_view::npos) return bad;
+    std::int64_t width = 0, height = 0;
+    if (!ParseCount(text.substr(0, cross), kMaxSide, width) ||
+        !ParseCount(text.substr(cross + 1), kMaxSide, height)) {
+        if (ParseCount(text.substr(0, cross), INT64_MAX, width) &&
+            ParseCount(text.substr(cross + 1), INT64_MAX, height)) {
+            return "--size " + std::string(text) + " is too large: each side can be at most " +
+                   std::to_string(kMaxSide);
+        }
+        return bad;
+    }
+    if (width * height > kMaxPixels) {
+        return "--size " + std::string(text) + " is too large: at most " +
+               std::to_string(kMaxPixels) + " pixels";
+    }
+    options.width = static_cast<int>(width);
+    options.height = static_cast<int>(height);
+    return {};
+}
+
+}  // namespace
+
+TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments) {
+    TraceOptionsResult result;
+    TraceOptions& options = result.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view name = arguments[i];
+        std::string_view value;
+        bool has_value = false;
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            has_value = true;
+        }
+        if (name != "--keys" && name != "--size" && name != "--picture") {
+            result.error = "unknown argument '" + std::string(arguments[i]) + "'";
+            return result;
+        }
+        if (!has_value) {
+            if (i + 1 == arguments.size()) {
+                result.error = std::string(name) + " needs a value";
+                return result;
+            }
+            value = arguments[++i];
+        }
+        if (name == "--keys") {
+            std::int64_t keys = 0;
+            if (!ParseCount(value, kMaxKeys, keys)) {
+                result.error = "--keys wants a whole number from 0 to " +
+                               std::to_string(kMaxKeys) + ", not '" + std::string(value) + "'";
+                return result;
+            }
+            options.keys = keys;
+        } else if (name == "--size") {
+            result.error = ParseSize(value, options);
+            if (!result.error.empty()) return result;
+        } else {
+            if (value.empty()) {
+                result.error = "--picture needs a file name";
+                return result;
+            }
+            options.picture = value;
+        }
+    }
+    if (options.help || options.picture.empty()) return result;
+    if (options.width == 0 || options.height == 0) {
+        result.error = "--picture needs a size of at least 1x1";
+    } else if (options.keys == 0) {
+        result.error = "--picture needs at least one key: --keys 0 draws no picture";
+    }
+    return result;
+}
+
+std::string TraceUsage() {
+    return "Usage: orbits-trace [--keys N] [--size WxH] [--picture FILE.png]\n"
+           "\n"
+           "Runs N key presses (default 1) of the orbits key cycle without a display, on an\n"
+           "image of W x H pixels (default 862x606), and writes exactly the trace the window\n"
+           "program writes for those keys to standard output: one numbered line per step,\n"
+           "an empty line after each run, CR LF line ends. The first key runs the half-turn\n"
+           "map, the second the doubling map, the third the shift map, and so on.\n"
+           "\n"
+           "  --keys N           number of key presses, 0 to 1000000000\n"
+           "  --size WxH         image size; each side at most 16384\n"
+           "  --picture FILE     save the picture of the last run as a PNG file\n"
+           "  --help             show this text\n"
+           "\n"
+           "Exit status: 0 on success, 1 when standard output or the picture cannot be\n"
+           "written (what was written is an exact prefix of the trace), 2 for bad arguments.\n";
+}
+
+}  // namespace orbits

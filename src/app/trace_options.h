@@ -1,0 +1,37 @@
+#pragma once
+
+// The command line of orbits-trace, the headless companion of the window program.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orbits {
+
+struct TraceOptions {
+    std::int64_t keys = 1;
+    int width = 862;
+    int height = 606;
+    std::string picture;  // empty: save no picture
+    bool help = false;
+};
+
+// Limits that keep a run within memory: the surface takes 3 bytes a pixel.
+inline constexpr std::int64_t kMaxKeys = 1'000'000'000;
+inline constexpr int kMaxSide = 16384;
+inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
+
+struct TraceOptionsResult {
+    TraceOptions options;
+    std::string error;  // one line; empty when the arguments were good
+};
+
+// Parses the arguments after the program name: --keys N, --size WxH, --picture FILE (each
+// also as --name=value) and --help.
+TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments);
+
+// The text --help prints.
+std::string TraceUsage();
+
+}  // namespace orbits

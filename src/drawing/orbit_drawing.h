@@ -1,0 +1,43 @@
+#pragma once
+
+// One orbit run shown twice: as numbered lines on the text output (the trace) and as a line
+// chart on the image's surface (the plot).
+
+#include <array>
+#include <cstdint>
+
+#include "maps/orbit_maps.h"
+#include "platform/canvas.h"
+#include "platform/text_output.h"
+
+namespace orbits {
+
+// Horizontal distance in pixels between successive points of the chart.
+inline constexpr int PlotStep = 10;
+
+inline constexpr std::size_t kRealTextLength = 23;
+using RealTextChars = std::array<char, kRealTextLength>;
+
+// The 23-character text of `v` with 15 significant digits: sign column (blank or "-"),
+// d.dddddddddddddd, "E", exponent sign and four exponent digits, e.g.
+// " 5.00000000232831E-0001". Infinities and NaN are "+Inf", "-Inf" and "Nan", right-aligned.
+// Computed with a 64-bit-significand extended arithmetic done in integers, so the text is
+// the same on every compiler and CPU.
+RealTextChars RealText(double v);
+
+// Fills the whole image with white, creating its surface first if it has none.
+void ClearImage(TImage& image);
+
+// Writes the trace line of step `index` with value `a`: the index right-aligned in three
+// columns (wider when it needs more), " : ", RealText(a), line end.
+void WriteTraceLine(TextOutput& output, int index, double a);
+
+// Runs the orbit of `x0` under the map `selector`: W / PlotStep + 1 steps for an image W
+// wide, each one iterated, written, checked and plotted in that order, then an empty line.
+// A failed write raises EInOutError from the check after its line: the failing step is not
+// plotted, no later step is computed (so no further draws are made) and the empty line is
+// not written.
+void DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int32_t selector,
+               double x0);
+
+}  // namespace orbits

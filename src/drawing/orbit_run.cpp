@@ -1,0 +1,68 @@
+#include <charconv>
+#include <cmath>
+
+#include "orbit_drawing.h"
+
+namespace orbits {
+
+namespace {
+
+// The row of value `a` on an image `height` high: value 1 is the top row, value 0 the first
+// row below the image. (1 - a) is a multiple of 2^-32 in [0, 1], so for any height below
+// 2^21 the product is exact and the only rounding is the final one, halves to even.
+int RowOf(double a, int height) {
+    return static_cast<int>(std::nearbyint((1.0 - a) * static_cast<double>(height)));
+}
+
+void PlotPoint(Canvas& canvas, int index, double a, int height) {
+    const Point point{index * PlotStep, RowOf(a, height)};
+    if (index == 0) {
+        canvas.MoveTo(point);
+    } else {
+        canvas.LineTo(point);
+    }
+    // Drawn after the segment that ends here, so the disc covers the segment's last pixels;
+    // the next segment will start across it.
+    canvas.Ellipse({point.x - 3, point.y - 3, point.x + 3, point.y + 3});
+}
+
+}  // namespace
+
+void ClearImage(TImage& image) {
+    Canvas& canvas = image.canvas();
+    canvas.set_brush_color(kWhite);
+    canvas.FillRect({0, 0, image.Width(), image.Height()});
+}
+
+void WriteTraceLine(TextOutput& output, int index, double a) {
+    char field[16] = {' ', ' ', ' '};
+    const int digits = index < 0 ? 0 : index < 10 ? 1 : index < 100 ? 2 : 3;
+    char* const start = digits >= 3 ? field : field + (3 - digits);
+    const auto end = std::to_chars(start, field + sizeof field, index).ptr;
+    output.Write({field, static_cast<std::size_t>(end - field)});
+    output.Write(" : ");
+    const RealTextChars text = RealText(a);
+    output.Write({text.data(), text.size()});
+    output.WriteLineEnd();
+}
+
+void DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int32_t selector,
+               double x0) {
+    const int width = image.Width();
+    const int step_count = width / PlotStep;  // the last step's index
+    const int height = image.Height();
+    Canvas& canvas = image.canvas();
+    canvas.set_brush_color(kRed);
+
+    double a = x0;
+    for (int index = 0; index <= step_count; ++index) {
+        a = Iterate(selector, a, random);
+        WriteTraceLine(output, index, a);
+        output.CheckIoResult();
+        PlotPoint(canvas, index, a, height);
+    }
+    output.WriteLineEnd();
+    output.CheckIoResult();
+}
+
+}  // namespace orbits

@@ -1,0 +1,110 @@
+#pragma once
+
+// A small raster canvas with the pixel conventions the picture relies on. Coordinates are
+// pixel indices: x grows to the right, y grows downwards, (0, 0) is the top-left pixel.
+// Every operation clips at every edge of the bitmap, for any int coordinates at all.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace orbits {
+
+struct Color {
+    std::uint8_t red = 0, green = 0, blue = 0;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+inline constexpr Color kBlack{0, 0, 0};
+inline constexpr Color kWhite{255, 255, 255};
+inline constexpr Color kRed{255, 0, 0};
+
+struct Point {
+    int x = 0, y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Half-open: right and bottom are the first column and row outside.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Pixels as packed 8-bit RGB, rows top to bottom without padding: the layout both the
+// screen and a PNG file take as they are.
+class Bitmap {
+public:
+    Bitmap(int width, int height, Color fill);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Color pixel(int x, int y) const;
+    void set_pixel(int x, int y, Color color);  // ignores pixels outside
+    const std::uint8_t* rgb() const { return rgb_.data(); }
+    const std::uint8_t* row(int y) const { return rgb_.data() + 3 * static_cast<std::size_t>(y) * width_; }
+
+    friend bool operator==(const Bitmap&, const Bitmap&) = default;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> rgb_;
+};
+
+// Draws on a bitmap it owns. The pen is black and 1 pixel wide; the brush colour and the pen
+// position are state that persists from call to call.
+class Canvas {
+public:
+    Canvas(int width, int height);  // all white
+
+    const Bitmap& bitmap() const { return bitmap_; }
+    Color brush_color() const { return brush_color_; }
+    void set_brush_color(Color color) { brush_color_ = color; }
+    Point pen_position() const { return pen_position_; }
+
+    // Fills the half-open rectangle with the brush; nothing when right <= left or
+    // bottom <= top.
+    void FillRect(Rect rect);
+
+    // Moves the pen without drawing.
+    void MoveTo(Point to);
+
+    // Stops one pixel short of `to`, so the next segment of a polyline begins exactly where
+    // this one ended. Keep the direction as given: swapping the ends moves the unpainted pixel.
+    // The pen position becomes `to`.
+    void LineTo(Point to);
+
+    // The ellipse inscribed in the half-open box: a pixel belongs to it when its centre lies
+    // inside or on the ellipse through the box's outer edges. Its pixels with a 4-neighbour
+    // outside it form the 1-pixel black outline; the rest are filled with the brush. Clipping
+    // never changes which pixels are outline. Leaves the pen position alone.
+    void Ellipse(Rect box);
+
+private:
+    Bitmap bitmap_;
+    Color brush_color_ = kWhite;
+    Point pen_position_{};
+};
+
+// The image control the picture lives in. It has a size of its own (the area it covers in
+// the window) and, once the first drawing request has created it, a surface: a canvas made at
+// the image's size at that moment, which keeps that size for good.
+class TImage {
+public:
+    TImage(int width, int height) : width_(width), height_(height) {}
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetBounds(int width, int height) { width_ = width, height_ = height; }
+
+    bool HasSurface() const { return surface_.has_value(); }
+    // Creates the surface, all white, on first use.
+    Canvas& canvas();
+    // Null until the first drawing request.
+    const Bitmap* picture() const { return surface_ ? &surface_->bitmap() : nullptr; }
+
+private:
+    int width_, height_;
+    std::optional<Canvas> surface_;
+};
+
+}  // namespace orbits

@@ -1,0 +1,21 @@
+#pragma once
+
+// Bitmaps to and from PNG files (8-bit RGB, no alpha), for saving a picture and for comparing
+// pictures in tests.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "platform/canvas.h"
+
+namespace orbits {
+
+// Writes `bitmap` to the open `file`: an empty string, or what went wrong.
+std::string WritePng(std::FILE* file, const Bitmap& bitmap);
+
+// The picture in the PNG file at `path`, converted to 8-bit RGB; nothing when it cannot be
+// read, with the reason in `error` when given.
+std::optional<Bitmap> ReadPng(const std::string& path, std::string* error = nullptr);
+
+}  // namespace orbits
