@@ -14,8 +14,8 @@ bool ParseCount(std::string_view text, std::int64_t max, std::int64_t& value) {
 }
 
 std::string ParseSize(std::string_view text, TraceOptions& options) {
-    const std::string bad = "--size wants WIDTHxHEIGHT, such as 862x606, not '" +
-                            std::string(text) + "'";
+    const std::string bad =
+        "--size wants WIDTHxHEIGHT, such as 862x606, not '" + std::string(text) + "'";
     const auto cross = text.find('x');
     if (cross == std::string_view::npos) return bad;
     std::int64_t width = 0, height = 0;
@@ -69,8 +69,8 @@ TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments
         if (name == "--keys") {
             std::int64_t keys = 0;
             if (!ParseCount(value, kMaxKeys, keys)) {
-                result.error = "--keys wants a whole number from 0 to " +
-                               std::to_string(kMaxKeys) + ", not '" + std::string(value) + "'";
+                result.error = "--keys wants a whole number from 0 to " + std::to_string(kMaxKeys) +
+                               ", not '" + std::string(value) + "'";
                 return result;
             }
             options.keys = keys;

@@ -1,1 +1,83 @@
+#include "app/key_cycle.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/recording_device.h"
+
+namespace orbits {
+namespace {
+
+using testing::RecordingDevice;
+
+struct Program {
+    TImage image{862, 606};
+    RecordingDevice device;
+    TextOutput output{device};
+    KeyCycle cycle{image, output};
+    Program() { cycle.Start(); }
+};
+
+// The start of line `index` of the trace, each line being 31 bytes with its line end.
+std::string LineAt(const std::string& trace, std::size_t index) {
+    return trace.substr(index * 31, 29);
+}
+
+TEST(KeyCycle, MapsCycleHalfTurnDoublingShift) {
+    Program program;
+    const std::int32_t expected[] = {1, 2, 0, 1, 2, 0, 1};
+    for (const std::int32_t next : expected) {
+        program.cycle.RunKey();
+        EXPECT_EQ(program.cycle.MapSelector, next);
+    }
+}
+
+TEST(KeyCycle, ThirdKeyLeavesTheSeedAtItsNinetiethDraw) {
+    Program program;
+    for (int key = 0; key < 3; ++key) program.cycle.RunKey();
+    RandomSource expected;
+    for (int draw = 0; draw < 1 + 1 + 1 + 87; ++draw) expected.NextRandom();
+    EXPECT_EQ(program.cycle.random.RandomSeed, expected.RandomSeed);
+}
+
+TEST(KeyCycle, SecondRunCollapsesToOne) {
+    Program program;
+    program.cycle.RunKey();
+    const std::size_t first = program.device.written.size();
+    program.cycle.RunKey();
+    ASSERT_EQ(program.output.Close(), kNoError);
+    const std::string second = program.device.written.substr(first);
+    ASSERT_EQ(second.size(), 87u * 31 + 2);
+    // Start 134775814 × 2^-32 has one trailing zero bit: its 30th iterate is 0.5.
+    EXPECT_EQ(LineAt(second, 29), " 29 :  5.00000000000000E-0001");
+    for (std::size_t index = 30; index < 87; ++index) {
+        EXPECT_EQ(LineAt(second, index).substr(6), " 1.00000000000000E+0000") << index;
+    }
+    // The doubling run ends on the top edge.
+    EXPECT_EQ(program.image.canvas().pen_position(), (Point{860, 0}));
+}
+
+TEST(KeyCycle, FailedRunKeepsTheMapAndItsDraws) {
+    Program program;
+    program.cycle.RunKey();
+    program.cycle.RunKey();  // the shift map is next
+    ASSERT_EQ(program.output.Close(), kNoError);
+    const std::size_t written = program.device.written.size();
+    program.device.capacity = written + 100;  // room for three lines, then the disk is full
+    program.device.character_device = true;
+
+    RandomSource before = program.cycle.random;
+    EXPECT_THROW(program.cycle.RunKey(), EInOutError);
+    EXPECT_EQ(program.cycle.MapSelector, kShiftMap) << "the next key repeats the map";
+    // The start value and the four steps computed up to the failing line were drawn.
+    for (int draw = 0; draw < 5; ++draw) before.NextRandom();
+    EXPECT_EQ(program.cycle.random.RandomSeed, before.RandomSeed);
+
+    program.device.capacity = std::string::npos;
+    program.cycle.RunKey();
+    EXPECT_EQ(program.cycle.MapSelector, kHalfTurnMap);
+}
+
+}  // namespace
+}  // namespace orbits

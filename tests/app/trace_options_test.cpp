@@ -1,1 +1,104 @@
+#include "app/trace_options.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orbits {
+namespace {
+
+TraceOptionsResult Parse(std::vector<std::string_view> arguments) {
+    return ParseTraceOptions(arguments);
+}
+
+TEST(TraceOptions, DefaultsAreOneKeyOnTheStandardImage) {
+    const TraceOptionsResult result = Parse({});
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.options.keys, 1);
+    EXPECT_EQ(result.options.width, 862);
+    EXPECT_EQ(result.options.height, 606);
+    EXPECT_EQ(result.options.picture, "");
+}
+
+TEST(TraceOptions, GoodArguments) {
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        std::int64_t keys;
+        int width, height;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"separate values", {"--keys", "3", "--size", "100x50"}, 3, 100, 50, ""},
+        {"joined values",
+         {"--keys=12", "--size=1260x886", "--picture=p.png"},
+         12,
+         1260,
+         886,
+         "p.png"},
+        {"zero keys without a picture", {"--keys", "0"}, 0, 862, 606, ""},
+        {"zero size without a picture", {"--size", "0x0"}, 1, 0, 0, ""},
+        {"the largest values",
+         {"--keys", "1000000000", "--size", "16384x4096"},
+         1000000000,
+         16384,
+         4096,
+         ""},
+        {"the last value wins", {"--keys", "2", "--keys", "5"}, 5, 862, 606, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TraceOptionsResult result = ParseTraceOptions(c.arguments);
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(result.options.keys, c.keys);
+        EXPECT_EQ(result.options.width, c.width);
+        EXPECT_EQ(result.options.height, c.height);
+        EXPECT_EQ(result.options.picture, c.picture);
+    }
+}
+
+TEST(TraceOptions, BadArgumentsGetOneLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"not a number", {"--keys", "three"}, "--keys wants a whole number"},
+        {"negative", {"--keys", "-1"}, "--keys wants a whole number"},
+        {"sign", {"--keys", "+1"}, "--keys wants a whole number"},
+        {"trailing text", {"--keys", "3x"}, "--keys wants a whole number"},
+        {"absurdly many keys", {"--keys", "1000000001"}, "--keys wants a whole number"},
+        {"beyond 64 bits", {"--keys", "99999999999999999999999"}, "--keys wants a whole number"},
+        {"missing value", {"--keys"}, "--keys needs a value"},
+        {"size without x", {"--size", "862"}, "--size wants WIDTHxHEIGHT"},
+        {"negative size", {"--size", "-862x606"}, "--size wants WIDTHxHEIGHT"},
+        {"size side too large", {"--size", "16385x10"}, "--size 16385x10 is too large"},
+        {"size area too large", {"--size", "16384x16384"}, "--size 16384x16384 is too large"},
+        {"zero width with a picture",
+         {"--size", "0x606", "--picture", "p.png"},
+         "--picture needs a size"},
+        {"zero keys with a picture",
+         {"--keys", "0", "--picture", "p.png"},
+         "--picture needs at least one key"},
+        {"empty picture name", {"--picture="}, "--picture needs a file name"},
+        {"unknown option", {"--colour", "red"}, "unknown argument '--colour'"},
+        {"stray word", {"pictures"}, "unknown argument 'pictures'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TraceOptionsResult result = ParseTraceOptions(c.arguments);
+        EXPECT_TRUE(result.error.starts_with(c.error)) << result.error;
+        EXPECT_EQ(result.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(TraceOptions, HelpWinsOverEverythingElse) {
+    const TraceOptionsResult result = Parse({"--keys", "0", "--picture", "p.png", "--help"});
+    EXPECT_EQ(result.error, "");
+    EXPECT_TRUE(result.options.help);
+}
+
+}  // namespace
+}  // namespace orbits

@@ -1,1 +1,266 @@
+// orbits-trace as a user meets it: real standard output on files, pipes and devices, real
+// PNG files, real exit statuses.
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/png_file.h"
+
+namespace orbits {
+namespace {
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char pattern[] = "/tmp/orbits-trace-test-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// How standard output of the child is set up.
+struct StdoutSetup {
+    std::string file;     // write to this file (created, truncated)
+    int fd = -1;          // or use this descriptor
+    bool closed = false;  // or leave standard output closed
+    rlim_t file_size_limit = RLIM_INFINITY;
+};
+
+struct Result {
+    int status = -1;  // exit status, or 128 + signal
+    std::string stderr_text;
+};
+
+Result RunTrace(const std::vector<std::string>& arguments, const StdoutSetup& setup,
+                const TempDir& dir) {
+    const std::string stderr_path = dir / "stderr.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int err = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, STDERR_FILENO);
+        if (setup.closed) {
+            close(STDOUT_FILENO);
+        } else if (setup.fd >= 0) {
+            dup2(setup.fd, STDOUT_FILENO);
+        } else {
+            const int out = open(setup.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+        }
+        if (setup.file_size_limit != RLIM_INFINITY) {
+            const rlimit limit{setup.file_size_limit, setup.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv{const_cast<char*>(ORBITS_TRACE_PATH)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    Result result;
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    result.stderr_text = ReadFile(stderr_path);
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "text after the last line end";
+    return lines;
+}
+
+class TraceProgram : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string out = dir / "out.txt";
+
+    // The trace of `keys` keys on the standard image, written to a file.
+    std::string Trace(int keys) {
+        const Result result = RunTrace({"--keys", std::to_string(keys)}, ToFile(out), dir);
+        EXPECT_EQ(result.status, 0) << result.stderr_text;
+        EXPECT_EQ(result.stderr_text, "");
+        return ReadFile(out);
+    }
+};
+
+TEST_F(TraceProgram, ThreeKeysGiveThreeRunsOf87Lines) {
+    const std::vector<std::string> lines = Lines(Trace(3));
+    ASSERT_EQ(lines.size(), 3u * 88);
+    EXPECT_EQ(lines[0], "  0 :  5.00000000232831E-0001");
+    EXPECT_EQ(lines[1], "  1 :  2.32830643653870E-0010");
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        for (int index = 0; index < 87; ++index) {
+            const std::string& line = lines[run * 88 + index];
+            ASSERT_EQ(line.size(), 29u);
+            EXPECT_EQ(std::stoi(line.substr(0, 3)), index);
+            EXPECT_EQ(line.substr(3, 3), " : ");
+        }
+        EXPECT_EQ(lines[run * 88 + 87], "");
+    }
+    // The doubling run: its 30th iterate is 0.5, and from its 31st line on every value is 1.
+    EXPECT_EQ(lines[88 + 29], " 29 :  5.00000000000000E-0001");
+    for (int index = 30; index < 87; ++index) {
+        EXPECT_EQ(lines[88 + index], std::string(index < 100 ? " " : "") + std::to_string(index) +
+                                         " :  1.00000000000000E+0000");
+    }
+}
+
+TEST_F(TraceProgram, PipeGetsTheSameBytesAsAFile) {
+    const std::string expected = Trace(4);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        close(pipe_fds[1]);
+        const int file = open((dir / "piped.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char buffer[4096];
+        for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+            if (write(file, buffer, static_cast<std::size_t>(n)) != n) _exit(1);
+        }
+        _exit(0);
+    }
+    close(pipe_fds[0]);
+    const Result result = RunTrace({"--keys", "4"}, ToDescriptor(pipe_fds[1]), dir);
+    close(pipe_fds[1]);
+    waitpid(reader, nullptr, 0);
+    EXPECT_EQ(result.status, 0) << result.stderr_text;
+    EXPECT_EQ(ReadFile(dir / "piped.txt"), expected);
+}
+
+TEST_F(TraceProgram, PictureOfTheFirstRunIsAZigzag) {
+    const std::string png = dir / "first.png";
+    const Result result = RunTrace({"--keys", "1", "--picture", png}, ToFile(out), dir);
+    ASSERT_EQ(result.status, 0) << result.stderr_text;
+    std::string error;
+    const std::optional<Bitmap> picture = ReadPng(png, &error);
+    ASSERT_TRUE(picture) << error;
+    ASSERT_EQ(picture->width(), 862);
+    ASSERT_EQ(picture->height(), 606);
+    // Even steps at row 303, odd steps at row 606: the lower discs show only their top half
+    // (rows 603 to 605), and the disc at x = 0 only its right half (columns 0 to 2).
+    for (int x = 0; x <= 860; x += 10) {
+        SCOPED_TRACE(x);
+        const bool upper = (x / 10) % 2 == 0;
+        const int y = upper ? 303 : 606;
+        if (x > 0) {
+            EXPECT_EQ(picture->pixel(x - 2, y - 2), kRed);
+        }
+        EXPECT_EQ(picture->pixel(x + 1, y - 2), kRed);
+        EXPECT_EQ(picture->pixel(x + 3, y - 2), kWhite) << "right of the disc";
+        if (upper) {
+            EXPECT_EQ(picture->pixel(x, y + 3), kWhite) << "below the disc";
+        }
+    }
+    EXPECT_EQ(picture->pixel(0, 303 - 3), kBlack) << "top of the disc at x = 0";
+    EXPECT_EQ(picture->pixel(430, 10), kWhite);
+}
+
+TEST_F(TraceProgram, PictureIsOfTheLastRunOnTheGivenSize) {
+    const std::string png = dir / "small.png";
+    const Result result =
+        RunTrace({"--keys", "2", "--size", "95x40", "--picture", png}, ToFile(out), dir);
+    ASSERT_EQ(result.status, 0) << result.stderr_text;
+    const std::optional<Bitmap> picture = ReadPng(png);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 95);
+    EXPECT_EQ(picture->height(), 40);
+    EXPECT_EQ(Lines(ReadFile(out)).size(), 2u * 11);
+    // The doubling run ends on value 1: its last disc sits on the top edge at x = 90.
+    EXPECT_EQ(picture->pixel(89, 0), kRed);
+    EXPECT_EQ(picture->pixel(89, 3), kWhite);
+}
+
+TEST_F(TraceProgram, BadArgumentsExitWithStatus2AndOneLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--keys", "many"},
+        {"--keys", "-3"},
+        {"--keys", "99999999999999999999"},
+        {"--size", "862x"},
+        {"--size", "100000x100000"},
+        {"--size", "0x0", "--picture", dir / "p.png"},
+        {"--picture", dir / "no/such/folder/p.png"},
+        {"--frobnicate"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments[0] + " " + (arguments.size() > 1 ? arguments[1] : ""));
+        const Result result = RunTrace(arguments, ToFile(out), dir);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(result.stderr_text.starts_with("orbits-trace: ")) << result.stderr_text;
+        EXPECT_EQ(result.stderr_text.find('\n'), result.stderr_text.size() - 1);
+        EXPECT_EQ(ReadFile(out), "") << "nothing runs";
+    }
+}
+
+TEST_F(TraceProgram, HelpExplainsAndSucceeds) {
+    const Result result = RunTrace({"--help"}, ToFile(out), dir);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(ReadFile(out).find("--picture"), std::string::npos);
+}
+
+TEST_F(TraceProgram, FullDiskIsReported) {
+    const Result result = RunTrace({"--keys", "2"}, ToFile("/dev/full"), dir);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.stderr_text, "orbits-trace: Disk full\n");
+}
+
+TEST_F(TraceProgram, ClosedStandardOutputIsReported) {
+    const Result result = RunTrace({"--keys", "1"}, Closed(), dir);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 105\n");
+}
+
+TEST_F(TraceProgram, ReaderThatGoesAwayIsReportedNotFatal) {
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    close(pipe_fds[0]);
+    const Result result = RunTrace({"--keys", "3"}, ToDescriptor(pipe_fds[1]), dir);
+    close(pipe_fds[1]);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 1032\n") << "EPIPE, not a signal";
+}
+
+// A file that cannot grow past a limit fails the write at a chosen byte; what reached it must
+// be exactly the start of the true trace, whatever the limit.
+TEST_F(TraceProgram, WriteFailingAtAChosenByteLeavesAnExactPrefix) {
+    const std::string expected = Trace(3);
+    for (const rlim_t limit : {rlim_t{1}, rlim_t{127}, rlim_t{128}, rlim_t{129}, rlim_t{2700},
+                               rlim_t{2730}, rlim_t{5000}}) {
+        SCOPED_TRACE(limit);
+        const std::string limited = dir / "limited.txt";
+        const Result result = RunTrace({"--keys", "3"}, ToFile(limited, limit), dir);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 1027\n") << "EFBIG";
+        const std::string written = ReadFile(limited);
+        // A short write is finished up to the limit, and the write after it fails.
+        EXPECT_EQ(written.size(), limit);
+        EXPECT_EQ(written, expected.substr(0, written.size()));
+    }
+}
+
+}  // namespace
+}  // namespace orbits
