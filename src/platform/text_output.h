@@ -45,7 +45,8 @@ public:
 class OutputDevice {
 public:
     virtual ~OutputDevice() = default;
-    // Called once, before the first write: 0, or the code that makes every write fail.
+    // Called once, before the first write: 0, or the code that makes every write fail
+    // (kFileNotOpenForOutput for a descriptor that is closed or open for reading only).
     virtual int Open() = 0;
     // True when lines should go out as they end (an interactive terminal or another
     // character device). Asked after a successful Open.
@@ -92,12 +93,18 @@ public:
     void CheckIoResult();
     // The pending code without raising or clearing it.
     int IoResult() const { return error_; }
-    // Writes out what is buffered: 0, or the code of the failure (then also pending).
+    // Writes out what is buffered: 0, or the code of the failure (then also pending). A code
+    // still pending from an earlier unchecked failure is returned too, so the caller learns
+    // that the text is incomplete. The descriptor itself stays open: the stream may go on.
     int Close();
 
 private:
+    // Opens the device at the first write; false (with the code recorded) while it is not
+    // open for output, which no later write can change.
     bool EnsureOpen();
-    void FlushBuffer();
+    // False when the write failed; the buffer is empty afterwards either way.
+    bool FlushBuffer();
+    void Fail(int code);
 
     OutputDevice& device_;
     bool opened_ = false;
