@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -35,11 +36,14 @@ void ClearImage(TImage& image) {
 }
 
 void WriteTraceLine(TextOutput& output, int index, double a) {
+    // The index field is one piece: right-aligned in three columns, wider when it needs more.
+    char digits[12];
+    const auto digits_end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    const auto length = static_cast<std::size_t>(digits_end - digits);
     char field[16] = {' ', ' ', ' '};
-    const int digits = index < 0 ? 0 : index < 10 ? 1 : index < 100 ? 2 : 3;
-    char* const start = digits >= 3 ? field : field + (3 - digits);
-    const auto end = std::to_chars(start, field + sizeof field, index).ptr;
-    output.Write({field, static_cast<std::size_t>(end - field)});
+    const std::size_t padding = length < 3 ? 3 - length : 0;
+    std::copy(digits, digits_end, field + padding);
+    output.Write({field, padding + length});
     output.Write(" : ");
     const RealTextChars text = RealText(a);
     output.Write({text.data(), text.size()});

@@ -44,8 +44,8 @@ TEST(WriteTraceLine, PadsTheIndexToThreeColumnsAndWidensBeyond) {
         int index;
         const char* start;
     };
-    const Case cases[] = {{0, "  0 : "},   {9, "  9 : "},     {86, " 86 : "},
-                          {999, "999 : "}, {1000, "1000 : "}, {12345, "12345 : "}};
+    const Case cases[] = {{0, "  0 : "},     {9, "  9 : "},       {86, " 86 : "}, {999, "999 : "},
+                          {1000, "1000 : "}, {12345, "12345 : "}, {-7, " -7 : "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         RecordingDevice device;
@@ -63,11 +63,13 @@ TEST(DrawOrbit, FirstRunOfAProgramRun) {
     ASSERT_EQ(lines.size(), 88u) << "87 steps and the empty line";
     EXPECT_EQ(lines[0], "  0 :  5.00000000232831E-0001");
     EXPECT_EQ(lines[1], "  1 :  2.32830643653870E-0010");
-    EXPECT_EQ(lines[86], " 86 :  2.32830643653870E-0010");
+    EXPECT_EQ(lines[85], " 85 :  2.32830643653870E-0010");
+    EXPECT_EQ(lines[86], " 86 :  5.00000000232831E-0001");
     EXPECT_EQ(lines[87], "");
     EXPECT_EQ(run.random.RandomSeed, 0u) << "the half-turn map draws nothing";
-    // The last point is step 86 at x = 860, value 2^-32: (1 - 2^-32) × 606 rounds to 606.
-    EXPECT_EQ(run.image.canvas().pen_position(), (Point{860, 606}));
+    // The last point is step 86 at x = 860, value 0.5 + 2^-32: (0.5 - 2^-32) × 606 rounds
+    // to 303.
+    EXPECT_EQ(run.image.canvas().pen_position(), (Point{860, 303}));
 }
 
 TEST(DrawOrbit, StepCountFollowsTheImageWidth) {
