@@ -1,28 +1,223 @@
-// Placeholder: being written.
 #include "canvas.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <utility>
 
 namespace orbits {
 
+namespace {
+
+// Coordinates are ints, so a difference needs 33 bits and a product of two differences 66:
+// the arithmetic below widens to 64 and, for such products, to 128 bits.
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+
+// Floor and ceiling of a / b for b > 0 and a of either sign (built-in division truncates).
+template <typename T>
+T FloorDiv(T a, T b) {
+    const T quotient = a / b;
+    return (a % b != 0 && a < 0) ? quotient - 1 : quotient;
+}
+template <typename T>
+T CeilDiv(T a, T b) {
+    const T quotient = a / b;
+    return (a % b != 0 && a > 0) ? quotient + 1 : quotient;
+}
+
+// floor(sqrt(n)) for every n < 2^128. The floating estimate is only a starting point (long double
+// may have no more bits than double); the two loops make it exact, and with a 64-bit significand
+// they run at most once or twice.
+std::uint64_t ISqrt(UInt128 n) {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    const long double estimate = std::sqrt(static_cast<long double>(n));
+    std::uint64_t root =
+        estimate >= static_cast<long double>(kMax) ? kMax : static_cast<std::uint64_t>(estimate);
+    while (static_cast<UInt128>(root) * root > n) --root;
+    while (root < kMax && static_cast<UInt128>(root + 1) * (root + 1) <= n) ++root;
+    return root;
+}
+
+// A closed range of columns; empty when left > right.
+struct Span {
+    std::int64_t left, right;
+    bool Empty() const { return left > right; }
+};
+constexpr Span kNoSpan{std::numeric_limits<std::int64_t>::max(),
+                       std::numeric_limits<std::int64_t>::min()};
+
+// The pixels of row y whose centres lie inside or on the ellipse inscribed in `box`. With
+// w, h the box's size and u = 2x + 1 - left - right, v = 2y + 1 - top - bottom (twice the
+// offsets of the pixel centre from the ellipse centre), pixel (x, y) belongs when
+//     u^2 h^2 + v^2 w^2 <= w^2 h^2,   that is   (u h)^2 <= w^2 (h^2 - v^2).
+// Rows of the box have |v| <= h - 1, so the right side is positive; w, h < 2^32 keep it
+// below 2^128. Then |u| <= floor(isqrt(w^2 (h^2 - v^2)) / h), exactly, and the columns follow
+// from u. Every row outside the box is empty. No pixel centre lies exactly on the ellipse (u and
+// v have the parities of w + 1 and h + 1, and the equality then fails modulo a power of 2), so
+// "inside or on" and "inside" pick the same pixels.
+Span EllipseRow(const Rect& box, std::int64_t y) {
+    if (y < box.top || y >= box.bottom) return kNoSpan;
+    const std::uint64_t w = static_cast<std::uint64_t>(std::int64_t{box.right} - box.left);
+    const std::uint64_t h = static_cast<std::uint64_t>(std::int64_t{box.bottom} - box.top);
+    const std::uint64_t v =
+        static_cast<std::uint64_t>(std::abs(2 * y + 1 - box.top - std::int64_t{box.bottom}));
+    const UInt128 bound = static_cast<UInt128>(w * w) * (h * h - v * v);
+    const auto u_max = static_cast<std::int64_t>(ISqrt(bound) / h);  // <= w < 2^32
+    const std::int64_t twice_centre = std::int64_t{box.left} + box.right - 1;
+    return {CeilDiv<std::int64_t>(twice_centre - u_max, 2),
+            FloorDiv<std::int64_t>(twice_centre + u_max, 2)};
+}
+
+}  // namespace
+
 Bitmap::Bitmap(int width, int height, Color fill)
     : width_(width), height_(height), rgb_(3 * static_cast<std::size_t>(width) * height) {
+    assert(width >= 0 && height >= 0);
     for (std::size_t i = 0; i < rgb_.size(); i += 3) {
         rgb_[i] = fill.red, rgb_[i + 1] = fill.green, rgb_[i + 2] = fill.blue;
     }
 }
+
 Color Bitmap::pixel(int x, int y) const {
-    const std::uint8_t* p = row(y) + 3 * x;
+    assert(Contains(x, y));
+    const std::uint8_t* p = row(y) + 3 * static_cast<std::size_t>(x);
     return {p[0], p[1], p[2]};
 }
+
 void Bitmap::set_pixel(int x, int y, Color color) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (!Contains(x, y)) return;
     std::uint8_t* p = rgb_.data() + 3 * (static_cast<std::size_t>(y) * width_ + x);
     p[0] = color.red, p[1] = color.green, p[2] = color.blue;
 }
+
+void Bitmap::FillRow(int y, int left, int right, Color color) {
+    if (y < 0 || y >= height_) return;
+    left = std::max(left, 0);
+    right = std::min(right, width_);
+    if (left >= right) return;
+    std::uint8_t* p = rgb_.data() + 3 * (static_cast<std::size_t>(y) * width_ + left);
+    for (int x = left; x < right; ++x, p += 3) {
+        p[0] = color.red, p[1] = color.green, p[2] = color.blue;
+    }
+}
+
 Canvas::Canvas(int width, int height) : bitmap_(width, height, kWhite) {}
-void Canvas::FillRect(Rect) {}
+
+void Canvas::FillRect(Rect rect) {
+    const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, bitmap_.height());
+    for (int y = top; y < bottom; ++y) bitmap_.FillRow(y, rect.left, rect.right, brush_color_);
+}
+
 void Canvas::MoveTo(Point to) { pen_position_ = to; }
-void Canvas::LineTo(Point to) { pen_position_ = to; }
-void Canvas::Ellipse(Rect) {}
+
+// The walk: along the major axis (the one with the larger distance, x on a tie) the line takes
+// `steps` = |major distance| unit steps k = 0 .. steps - 1 and paints one pixel per step; its
+// minor offset is k * rise / steps rounded to the nearest integer, halves towards the start:
+//     m(k) = floor((2 k rise + steps - 1) / (2 steps)),   0 <= m(k) <= rise <= steps.
+// m is non-decreasing in k, so the steps whose pixel lies inside the bitmap form one range: the
+// major axis bounds k directly, and the minor axis bounds m, which FirstStepReaching turns
+// into bounds on k. Only that range is walked, so a line costs at most the bitmap's extent
+// whatever its ends, and paints exactly the pixels the whole walk would paint inside.
+void Canvas::LineTo(Point to) {
+    const Point from = pen_position_;
+    pen_position_ = to;
+
+    const std::int64_t dx = std::int64_t{to.x} - from.x, dy = std::int64_t{to.y} - from.y;
+    const bool x_major = std::abs(dx) >= std::abs(dy);
+    const std::int64_t major_start = x_major ? from.x : from.y;
+    const std::int64_t minor_start = x_major ? from.y : from.x;
+    const std::int64_t major_size = x_major ? bitmap_.width() : bitmap_.height();
+    const std::int64_t minor_size = x_major ? bitmap_.height() : bitmap_.width();
+    const std::int64_t major_distance = x_major ? dx : dy;
+    const std::int64_t minor_distance = x_major ? dy : dx;
+    const std::int64_t steps = std::abs(major_distance);  // < 2^32
+    const std::int64_t rise = std::abs(minor_distance);   // <= steps
+    if (steps == 0) return;
+    const std::int64_t major_sign = major_distance < 0 ? -1 : 1;
+    const std::int64_t minor_sign = minor_distance < 0 ? -1 : 1;
+
+    // The first k with m(k) >= offset: m(k) >= M  <=>  2 k rise + steps - 1 >= 2 steps M. The
+    // product needs up to 66 bits; the result is capped at `steps`, past the last step.
+    auto first_step_reaching = [steps, rise](std::int64_t offset) -> std::int64_t {
+        if (offset <= 0) return 0;
+        if (rise == 0) return steps;
+        const Int128 k = CeilDiv<Int128>(Int128{2} * steps * offset - steps + 1, Int128{2} * rise);
+        return static_cast<std::int64_t>(std::min<Int128>(k, steps));
+    };
+    // Offsets along an axis (in the walk's direction) that stay inside [0, size): half-open.
+    auto inside_offsets = [](std::int64_t start, std::int64_t sign, std::int64_t size) {
+        return sign > 0 ? std::pair{-start, size - start} : std::pair{start - size + 1, start + 1};
+    };
+
+    const auto [major_begin, major_end] = inside_offsets(major_start, major_sign, major_size);
+    const auto [minor_begin, minor_end] = inside_offsets(minor_start, minor_sign, minor_size);
+    const std::int64_t k_begin =
+        std::max({std::int64_t{0}, major_begin, first_step_reaching(minor_begin)});
+    const std::int64_t k_end = std::min({steps, major_end, first_step_reaching(minor_end)});
+    if (k_begin >= k_end) return;
+
+    // m(k) as quotient and remainder, advanced by one step at a time: adding 2 rise <= 2 steps
+    // to the remainder carries at most once.
+    const Int128 numerator = Int128{2} * k_begin * rise + steps - 1;
+    std::int64_t offset = static_cast<std::int64_t>(numerator / (2 * steps));
+    std::int64_t remainder = static_cast<std::int64_t>(numerator % (2 * steps));
+    for (std::int64_t k = k_begin; k < k_end; ++k) {
+        const auto major = static_cast<int>(major_start + major_sign * k);
+        const auto minor = static_cast<int>(minor_start + minor_sign * offset);
+        assert(x_major ? bitmap_.Contains(major, minor) : bitmap_.Contains(minor, major));
+        if (x_major) {
+            bitmap_.set_pixel(major, minor, kBlack);
+        } else {
+            bitmap_.set_pixel(minor, major, kBlack);
+        }
+        remainder += 2 * rise;
+        if (remainder >= 2 * steps) remainder -= 2 * steps, ++offset;
+    }
+}
+
+// Row by row: a pixel of row y is inside (brush) when its left and right neighbours and the
+// pixels above and below belong too; as every row's pixels form one run, those are the columns
+// common to row y shrunk by one at each end and to rows y - 1 and y + 1. Membership comes from
+// EllipseRow, never from the bitmap, so a clipped edge shows fill, not outline. Only the box's
+// rows inside the bitmap are visited and every run is clipped before it is painted.
+void Canvas::Ellipse(Rect box) {
+    if (box.right <= box.left || box.bottom <= box.top) return;
+    if (box.right <= 0 || box.left >= bitmap_.width()) return;
+    const std::int64_t y_begin = std::max(box.top, 0);
+    const std::int64_t y_end = std::min(box.bottom, bitmap_.height());
+
+    auto paint = [this](std::int64_t y, std::int64_t left, std::int64_t right, Color color) {
+        // Clamp to one column either side of the bitmap: still outside, and fits an int.
+        auto clamp = [this](std::int64_t x) {
+            return static_cast<int>(std::clamp<std::int64_t>(x, -1, bitmap_.width()));
+        };
+        if (left <= right)
+            bitmap_.FillRow(static_cast<int>(y), clamp(left), clamp(right + 1), color);
+    };
+
+    Span above = EllipseRow(box, y_begin - 1);
+    Span here = EllipseRow(box, y_begin);
+    for (std::int64_t y = y_begin; y < y_end; ++y) {
+        const Span below = EllipseRow(box, y + 1);
+        if (!here.Empty()) {
+            const Span inner{std::max({here.left + 1, above.left, below.left}),
+                             std::min({here.right - 1, above.right, below.right})};
+            if (inner.Empty()) {
+                paint(y, here.left, here.right, kBlack);
+            } else {
+                paint(y, here.left, inner.left - 1, kBlack);
+                paint(y, inner.left, inner.right, brush_color_);
+                paint(y, inner.right + 1, here.right, kBlack);
+            }
+        }
+        above = here;
+        here = below;
+    }
+}
+
 Canvas& TImage::canvas() {
     if (!surface_) surface_.emplace(width_, height_);
     return *surface_;

@@ -4,6 +4,7 @@
 // pixel indices: x grows to the right, y grows downwards, (0, 0) is the top-left pixel.
 // Every operation clips at every edge of the bitmap, for any int coordinates at all.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -34,14 +35,19 @@ struct Rect {
 // screen and a PNG file take as they are.
 class Bitmap {
 public:
-    Bitmap(int width, int height, Color fill);
+    Bitmap(int width, int height, Color fill);  // width, height >= 0
 
     int width() const { return width_; }
     int height() const { return height_; }
-    Color pixel(int x, int y) const;
+    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    Color pixel(int x, int y) const;            // (x, y) must lie inside
     void set_pixel(int x, int y, Color color);  // ignores pixels outside
+    // Paints columns [left, right) of row y; whatever lies outside the bitmap is skipped.
+    void FillRow(int y, int left, int right, Color color);
     const std::uint8_t* rgb() const { return rgb_.data(); }
-    const std::uint8_t* row(int y) const { return rgb_.data() + 3 * static_cast<std::size_t>(y) * width_; }
+    const std::uint8_t* row(int y) const {
+        return rgb_.data() + 3 * static_cast<std::size_t>(y) * width_;
+    }
 
     friend bool operator==(const Bitmap&, const Bitmap&) = default;
 
