@@ -1,0 +1,24 @@
+#include "app/main_window.h"
+
+namespace orbits {
+
+TForm1* Form1 = nullptr;
+
+FormDescription Form1Description() {
+    return FormDescription{
+        .left = 198, .top = 171, .client_width = 862, .client_height = 606, .caption = "Form1"};
+}
+
+TForm1::TForm1(TextOutput& output)
+    : TForm(Form1Description()), Image1(ClientWidth(), ClientHeight()), cycle_(Image1, output) {
+    SetImage(Image1);
+    OnCreate = [this] { starten(); };
+    OnKeyPress = [this](std::string_view key) { volgende(key); };
+    Create();
+}
+
+void TForm1::starten() { cycle_.Start(); }
+
+void TForm1::volgende(std::string_view /*key*/) { cycle_.RunKey(); }
+
+}  // namespace orbits

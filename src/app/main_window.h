@@ -1,0 +1,44 @@
+#pragma once
+
+// The window program: its one window, Form1, whose image Image1 shows the picture of the
+// latest run, and whose two handlers do all the work: starten when it is created, volgende
+// for every character typed into it.
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/key_cycle.h"
+#include "platform/canvas.h"
+#include "platform/text_output.h"
+#include "platform/window.h"
+
+namespace orbits {
+
+// The window as the program stores it: outer corner at 198, 171, client area 862 × 606 at
+// text height 13, caption "Form1".
+FormDescription Form1Description();
+
+class TForm1 : public TForm {
+public:
+    // Creates the window, scaled to the screen, with Image1 filling its client area, and
+    // raises its creation event. The trace goes to `output`, which must outlive the window.
+    explicit TForm1(TextOutput& output);
+
+    // Creation handler: the first key runs the half-turn map.
+    void starten();
+    // Character handler: one orbit run. The character itself makes no difference. A failed
+    // write passes through as EInOutError with the map selector unchanged.
+    void volgende(std::string_view key);
+
+    std::int32_t MapSelector() const { return cycle_.MapSelector; }
+
+    TImage Image1;
+
+private:
+    KeyCycle cycle_;
+};
+
+// The main window, from its creation until the program ends; null outside that time.
+extern TForm1* Form1;
+
+}  // namespace orbits

@@ -1,0 +1,67 @@
+#pragma once
+
+// Our thin layer over the window toolkit: a top-level window of fixed size that shows a
+// TImage's picture, hands every character typed into it to the handler the application
+// installs, and reports an error escaping that handler in a modal error box. No toolkit
+// header is visible from here, so nothing outside window.cpp can depend on the toolkit.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/canvas.h"
+
+namespace orbits {
+
+// A window as the program stores it, before it meets a screen.
+struct FormDescription {
+    int left = 0, top = 0;  // the outer top-left corner (frame included) on the screen
+    int client_width = 0, client_height = 0;  // designed for text height 13; see window_rules.h
+    std::string caption;
+};
+
+// A top-level window with a single border of fixed size (minimize and close, no maximize),
+// the button-face background colour and no control that takes the focus, so the window
+// itself receives every key. Its client size is the stored one scaled to the screen's text
+// height when it is constructed; its position is never scaled.
+class TForm {
+public:
+    explicit TForm(const FormDescription& description);
+    virtual ~TForm();
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    // Shows `image`'s picture pixel for pixel from the client area's top-left corner, and
+    // the background colour wherever there is no picture (all of it before the image has a
+    // surface). `image` must outlive the window.
+    void SetImage(const TImage& image);
+
+    // The creation event, raised once by Create.
+    std::function<void()> OnCreate;
+    // The toolkit's side of the window, known only to window.cpp.
+    struct Impl;
+
+    // The character-key event: once per character typed, with the character in UTF-8
+    // (possibly a control character, or a single NUL byte). After it returns, the window
+    // repaints once no further event is waiting. An exception escaping it is caught here
+    // and shown in the error box; event handling then goes on.
+    std::function<void(std::string_view character)> OnKeyPress;
+
+protected:
+    // The derived window calls this at the end of its constructor, once its controls and
+    // handlers exist.
+    void Create();
+
+private:
+    friend void RunApplication(TForm& main_form);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Shows `main_form` and handles events until the user closes it.
+void RunApplication(TForm& main_form);
+
+}  // namespace orbits

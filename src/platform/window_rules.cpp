@@ -1,0 +1,61 @@
+#include "platform/window_rules.h"
+
+#include <cmath>
+
+namespace orbits {
+
+namespace {
+
+// Keys that edit or move rather than type. Some of them carry text all the same (Delete
+// gives DEL), which must not reach the key handler.
+bool IsEditingOrNavigationKey(int key) {
+    return (key >= keys::kHome && key <= keys::kBegin) || key == keys::kInsert ||
+           (key >= keys::kF1 && key <= keys::kF35) || key == keys::kDelete;
+}
+
+}  // namespace
+
+bool IsCharacterKey(const KeyEvent& event) {
+    if (event.text.empty()) return false;
+    if (IsEditingOrNavigationKey(event.key)) return false;
+    if (event.key == keys::kTab && !event.ctrl) return false;
+    if (event.alt && !event.ctrl) return false;
+    return true;
+}
+
+int TextHeightForDpi(double vertical_dpi) {
+    constexpr double kDesignTextHeight = 13.0, kDesignDpi = 96.0;
+    // A screen that reports no size in millimetres has no dpi: keep the designed size.
+    if (!(vertical_dpi > 0.0) || !std::isfinite(vertical_dpi)) return 13;
+    return static_cast<int>(std::lround(kDesignTextHeight * vertical_dpi / kDesignDpi));
+}
+
+int ScaleLength(int length, int text_height) {
+    constexpr long long kDesignTextHeight = 13;
+    // In integers, so nothing is rounded before the last step; lengths are not negative.
+    const long long product = static_cast<long long>(length) * text_height;
+    return static_cast<int>((2 * product + kDesignTextHeight) / (2 * kDesignTextHeight));
+}
+
+std::string ApplicationTitle(std::string_view executable_path) {
+    std::string_view name = executable_path;
+    if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos) {
+        name.remove_prefix(slash + 1);
+    }
+    name = name.substr(0, name.find('.'));
+    std::string title(name);
+    for (std::size_t i = 1; i < title.size(); ++i) {
+        // Bytes of multi-byte UTF-8 characters are all above 0x7f and stay as they are.
+        if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
+    }
+    return title;
+}
+
+std::string ErrorBoxText(std::string_view message) {
+    std::string text(message);
+    // Compared as unsigned bytes, so that a message ending in a non-ASCII character gets one.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    return text;
+}
+
+}  // namespace orbits
