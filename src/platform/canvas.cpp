@@ -118,7 +118,7 @@ void Canvas::MoveTo(Point to) { pen_position_ = to; }
 // minor offset is k * rise / steps rounded to the nearest integer, halves towards the start:
 //     m(k) = floor((2 k rise + steps - 1) / (2 steps)),   0 <= m(k) <= rise <= steps.
 // m is non-decreasing in k, so the steps whose pixel lies inside the bitmap form one range: the
-// major axis bounds k directly, and the minor axis bounds m, which FirstStepReaching turns
+// major axis bounds k directly, and the minor axis bounds m, which first_step_reaching turns
 // into bounds on k. Only that range is walked, so a line costs at most the bitmap's extent
 // whatever its ends, and paints exactly the pixels the whole walk would paint inside.
 void Canvas::LineTo(Point to) {
