@@ -95,9 +95,9 @@ static_assert(kGreatestPower == 324 && ScaleStep(kGreatestExponent2) == 307);
 // of a value between about 1e-27 and 1e28, which covers every value an orbit produces, is a
 // single rounded multiplication or division by the exact power. Beyond that the scaling step
 // still makes one multiplication or division, by the power of ten correctly rounded to 64
-// bits: the text then carries two roundings (the power's and the step's), each within half a
-// unit in the 64th bit, far below the 15 digits shown, and the text is still the same on
-// every machine.
+// bits. That adds a second rounding of at most half a unit in the 64th bit (2^-64 relative)
+// to the step's own; it can move a shown digit only for a value within a few 2^-64 of a
+// rounding boundary of its 15 digits, and the text stays the same on every machine.
 constexpr std::array<Extended, kGreatestPower + 1> MakePowersOfTen() {
     // 10^324 < 2^1077, so 34 limbs of 32 bits hold every power; the limbs are little-endian.
     constexpr int kLimbs = 34;
@@ -111,7 +111,7 @@ constexpr std::array<Extended, kGreatestPower + 1> MakePowersOfTen() {
         }
         const int bit_length = top * 32 + (32 - std::countl_zero(limbs[top]));
         if (bit_length <= 64) {
-            std::uint64_t value = limbs[0] | (std::uint64_t{limbs[1]} << 32);
+            const std::uint64_t value = limbs[0] | (std::uint64_t{limbs[1]} << 32);
             const int shift = 64 - bit_length;
             powers[n] = {value << shift, -shift};
         } else {
@@ -199,9 +199,10 @@ RealTextChars RealText(double v) {
         return text;
     }
 
-    // Scale w into [1, 16): each step multiplies or divides by 10^|k|. The step lands in
-    // about [0.98, 20.2) (19728 / 2^16 is a little below log10(2)), so at most two more steps
-    // follow, by 10 each; values in [1, 16) take none, and 0 stays 0.
+    // Scale w into [1, 16): each step multiplies or divides by 10^|k|. The first step lands
+    // in [0.98, 20.3): [1, 20) for an exact log10(2), widened by 2^(±1.5e-5 × |E|), |E| <=
+    // 1074, because 19728 / 2^16 falls short of it. So at most one more step follows, by 10,
+    // to [9.8, 10) or [1.6, 2.03). Values in [1, 16) take no step, and 0 stays 0.
     Extended w = Magnitude(bits);
     int exponent10 = 0;
     while (w.significand != 0) {
