@@ -3,6 +3,11 @@
 //   orbits-x-tool close WINDOW        ask the window to close, as a window manager's close
 //                                     button does (a WM_DELETE_WINDOW client message)
 //   orbits-x-tool grab WINDOW FILE    write the window's pixels to FILE as 8-bit RGB PNG
+//   orbits-x-tool expect WINDOW FILE SECONDS
+//                                     wait until the window shows exactly the picture in the
+//                                     PNG FILE; on timeout say how many pixels differ
+//   orbits-x-tool plain WINDOW        print the colour ("R G B") when the whole window shows
+//                                     that one colour; fail with the number of colours if not
 //
 // WINDOW is an X window id in decimal or hexadecimal. The grab reads the pixels with
 // XGetImage and converts them by the visual's channel masks, so no colour conversion of a
@@ -11,9 +16,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <set>
 #include <string>
+#include <thread>
+#include <tuple>
 
 #include "platform/canvas.h"
 #include "platform/png_file.h"
@@ -49,12 +59,19 @@ int Close(Display* display, Window window) {
     return 0;
 }
 
-int Grab(Display* display, Window window, const std::string& path) {
+// The window's pixels; nothing when it has none on the screen, with the reason in `error`.
+std::optional<orbits::Bitmap> ReadPixels(Display* display, Window window, std::string& error) {
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) == 0) return Fail("no such window");
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        error = "no such window";
+        return std::nullopt;
+    }
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return Fail("cannot read the window's pixels (is it on the screen?)");
+    if (!image) {
+        error = "cannot read the window's pixels (is it on the screen?)";
+        return std::nullopt;
+    }
     orbits::Bitmap bitmap(attributes.width, attributes.height, orbits::kBlack);
     for (int y = 0; y < attributes.height; ++y) {
         for (int x = 0; x < attributes.width; ++x) {
@@ -65,24 +82,85 @@ int Grab(Display* display, Window window, const std::string& path) {
         }
     }
     XDestroyImage(image);
+    return bitmap;
+}
+
+int Grab(Display* display, Window window, const std::string& path) {
+    std::string error;
+    const std::optional<orbits::Bitmap> bitmap = ReadPixels(display, window, error);
+    if (!bitmap) return Fail(error);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return Fail("cannot write " + path);
-    std::string error = orbits::WritePng(file, bitmap);
+    error = orbits::WritePng(file, *bitmap);
     if (std::fclose(file) != 0 && error.empty()) error = "cannot write " + path;
     return error.empty() ? 0 : Fail(error);
+}
+
+std::string Describe(const orbits::Bitmap& bitmap) {
+    return std::to_string(bitmap.width()) + "x" + std::to_string(bitmap.height());
+}
+
+int Expect(Display* display, Window window, const std::string& path, double seconds) {
+    std::string error;
+    const std::optional<orbits::Bitmap> expected = orbits::ReadPng(path, &error);
+    if (!expected) return Fail("cannot read " + path + ": " + error);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::optional<orbits::Bitmap> shown;
+    do {
+        shown = ReadPixels(display, window, error);
+        if (shown && *shown == *expected) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+
+    if (!shown) return Fail(error);
+    if (shown->width() != expected->width() || shown->height() != expected->height()) {
+        return Fail("the window is " + Describe(*shown) + ", the picture " + Describe(*expected));
+    }
+    long differing = 0;
+    for (int y = 0; y < shown->height(); ++y) {
+        for (int x = 0; x < shown->width(); ++x) {
+            if (shown->pixel(x, y) != expected->pixel(x, y)) ++differing;
+        }
+    }
+    return Fail(std::to_string(differing) + " pixels differ from " + path);
+}
+
+int Plain(Display* display, Window window) {
+    std::string error;
+    const std::optional<orbits::Bitmap> shown = ReadPixels(display, window, error);
+    if (!shown) return Fail(error);
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 0; y < shown->height(); ++y) {
+        for (int x = 0; x < shown->width(); ++x) {
+            const orbits::Color c = shown->pixel(x, y);
+            colours.insert({c.red, c.green, c.blue});
+        }
+    }
+    if (colours.size() != 1) return Fail(std::to_string(colours.size()) + " colours shown");
+    const auto [red, green, blue] = *colours.begin();
+    std::printf("%d %d %d\n", red, green, blue);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (!((command == "close" && argc == 3) || (command == "grab" && argc == 4))) {
-        return Fail("usage: orbits-x-tool close WINDOW | grab WINDOW FILE.png");
+    const bool known = (command == "close" && argc == 3) || (command == "grab" && argc == 4) ||
+                       (command == "expect" && argc == 5) || (command == "plain" && argc == 3);
+    if (!known) {
+        return Fail(
+            "usage: orbits-x-tool close WINDOW | grab WINDOW FILE.png | "
+            "expect WINDOW FILE.png SECONDS | plain WINDOW");
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display) return Fail("cannot open the display");
     const Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
-    const int status = command == "close" ? Close(display, window) : Grab(display, window, argv[3]);
+    int status = 0;
+    if (command == "close") status = Close(display, window);
+    if (command == "grab") status = Grab(display, window, argv[3]);
+    if (command == "expect") status = Expect(display, window, argv[3], std::atof(argv[4]));
+    if (command == "plain") status = Plain(display, window);
     XCloseDisplay(display);
     return status;
 }

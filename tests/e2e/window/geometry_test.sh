@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The window as it opens on a screen of $1 dpi (96 or 144): client area at 198, 171 (there is
+# no window manager, so no frame), 862 x 606 scaled by the text height (13 at 96 dpi, 19 at
+# 144), fixed size, plain non-white background before the first key; the runs use the whole
+# client area; closing it ends the program with status 0.
+source "$(dirname "$0")/lib.sh"
+dpi=${1:?96 or 144}
+case "$dpi" in
+    96) screen=1280x1024x24 size=862x606 ;;
+    144) screen=1600x1200x24 size=1260x886 ;;  # 862 x 19 / 13 = 1259.8, 606 x 19 / 13 = 885.7
+    *) fail "no expectations for $dpi dpi" ;;
+esac
+width=${size%x*} height=${size#*x}
+
+start_x "$screen" "$dpi"
+trace="$WORK/trace.txt"
+launch_orbits "$trace"
+
+step "position, size and caption"
+xwininfo -id "$WID" >"$WORK/info"
+grep -q "Absolute upper-left X: *198$" "$WORK/info" || fail "not at x 198: $(cat "$WORK/info")"
+grep -q "Absolute upper-left Y: *171$" "$WORK/info" || fail "not at y 171: $(cat "$WORK/info")"
+grep -q "Width: *$width$" "$WORK/info" || fail "not $width wide: $(cat "$WORK/info")"
+grep -q "Height: *$height$" "$WORK/info" || fail "not $height high: $(cat "$WORK/info")"
+[ "$(xdotool getwindowname "$WID")" = "Form1" ] || fail "caption is not Form1"
+
+step "fixed size: the smallest and the largest size are the size"
+xprop -id "$WID" WM_NORMAL_HINTS >"$WORK/hints"
+grep -q "minimum size: $width by $height" "$WORK/hints" || fail "minimum size: $(cat "$WORK/hints")"
+grep -q "maximum size: $width by $height" "$WORK/hints" || fail "maximum size: $(cat "$WORK/hints")"
+
+step "before the first key: one plain colour, not white"
+background=$("$X_TOOL" plain "$WID") || fail "the window is not one plain colour before a key"
+[ "$background" != "255 255 255" ] || fail "the background is white"
+
+if [ "$dpi" = 96 ]; then
+    step "closed without a key: status 0, no trace"
+    close_window
+    expect_exit 0
+    [ ! -s "$trace" ] || fail "a trace without a key"
+else
+    step "a run fills the larger image: $((width / 10 + 1)) steps"
+    keys a
+    expect_picture 1 "$size"
+    close_window
+    expect_exit 0
+    expect_trace "$trace" 1 "$size"
+fi
+echo "PASS"

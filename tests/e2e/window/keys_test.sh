@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Keys that count and keys that do not, typed into the real window with standard output on a
+# file or a pipe ($1: file | pipe): the trace is byte for byte that of the counting keys,
+# the window shows the latest run's picture (also after minimize and restore), Escape does
+# not close it, and closing it ends the program with status 0.
+source "$(dirname "$0")/lib.sh"
+mode=${1:?file or pipe}
+
+start_x 1280x1024x24 96
+export LC_ALL=C.UTF-8  # so that characters beyond Latin-1 come through as UTF-8
+trace="$WORK/trace.txt"
+case "$mode" in
+    file) launch_orbits "$trace" ;;
+    pipe)
+        mkfifo "$WORK/pipe"
+        cat <"$WORK/pipe" >"$trace" &
+        reader=$!
+        BACKGROUND_PIDS+=("$reader")
+        launch_orbits "$WORK/pipe"
+        ;;
+    *) fail "unknown mode $mode" ;;
+esac
+
+step "one key"
+keys a
+expect_picture 1
+
+step "Ctrl+I counts, then keys that give no character for the handler"
+keys ctrl+i
+expect_picture 2
+keys Tab shift+Tab alt+a alt+Return Left Up F1 F12 Shift_L Control_L Insert Home Next Delete ctrl+Delete
+expect_picture 2
+
+step "Escape runs an orbit and leaves the window open"
+keys Escape
+expect_picture 3
+sleep 0.3
+alive
+xdotool search --onlyvisible --name '^Form1$' >/dev/null || fail "Escape closed the window"
+
+step "control characters, AltGr-like Ctrl+Alt, and UTF-8 characters of 2, 3 and 4 bytes"
+keys ctrl+Tab Return BackSpace ctrl+space space shift+a ctrl+alt+a
+xdotool type --delay 30 'é€😀'
+expect_picture 13
+
+step "minimize and restore show the latest picture"
+xdotool windowunmap --sync "$WID"
+xdotool windowmap --sync "$WID"
+expect_picture 13
+
+step "close: status 0, the whole trace"
+close_window
+expect_exit 0
+[ "$mode" = file ] || wait "$reader"
+expect_trace "$trace" 13
+echo "PASS"

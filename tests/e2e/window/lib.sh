@@ -1,0 +1,97 @@
+# Shared by the window tests (sourced): a virtual X server of the test's own, the program
+# under test with its standard output where the test wants it, real key events, and checks
+# against orbits-trace, which runs the same key cycle without a display.
+#
+# Needs ORBITS, ORBITS_TRACE and X_TOOL (the programs' paths) in the environment.
+
+set -euo pipefail
+: "${ORBITS:?}" "${ORBITS_TRACE:?}" "${X_TOOL:?}"
+
+WORK=$(mktemp -d)
+BACKGROUND_PIDS=()
+ORBITS_PID=
+WID=
+
+cleanup() {
+    local pid
+    for pid in "${BACKGROUND_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$WORK/orbits.err" ]; then
+        echo "--- standard error of orbits:" >&2
+        cat "$WORK/orbits.err" >&2
+    fi
+    exit 1
+}
+
+step() { echo "--- $*"; }
+
+# start_x SCREEN DPI: an X server on a display number of its own choosing (so that tests can
+# run side by side), ready when this returns.
+start_x() {
+    Xvfb -displayfd 3 -screen 0 "$1" -dpi "$2" -nolisten tcp 3>"$WORK/display" \
+        2>"$WORK/xvfb.log" &
+    BACKGROUND_PIDS+=($!)
+    local tries
+    for tries in $(seq 200); do
+        [ -s "$WORK/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$WORK/display" ] || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
+    export DISPLAY=":$(head -n 1 "$WORK/display")"
+}
+
+# launch_orbits STDOUT [FILE_SIZE_LIMIT]: starts the program with standard output on the
+# path (a file, a FIFO, a device), and writes to files limited to that many bytes; waits for
+# its window and gives it the keyboard. Sets ORBITS_PID and WID.
+launch_orbits() {
+    local stdout=$1 limit=${2:-unlimited}
+    prlimit --fsize="$limit" "$ORBITS" >"$stdout" 2>"$WORK/orbits.err" &
+    ORBITS_PID=$!
+    BACKGROUND_PIDS+=("$ORBITS_PID")
+    WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
+        fail "no window captioned Form1"
+    xdotool windowfocus --sync "$WID"
+}
+
+# keys KEY...: real key events (xdotool key names), typed into the focused window.
+keys() { xdotool key --delay 30 "$@"; }
+
+# expect_picture KEYS [SIZE]: the window shows exactly the picture orbits-trace draws for
+# that many keys (on an image of SIZE, 862x606 unless given).
+expect_picture() {
+    local count=$1 size=${2:-862x606}
+    "$ORBITS_TRACE" --keys "$count" --size "$size" --picture "$WORK/expected.png" >/dev/null
+    "$X_TOOL" expect "$WID" "$WORK/expected.png" 20 ||
+        fail "the window does not show the picture of $count keys"
+}
+
+# close_window: what the window manager's close button does.
+close_window() { "$X_TOOL" close "$WID"; }
+
+# expect_exit STATUS: the program ends within a while, with that status.
+expect_exit() {
+    local tries status=0
+    for tries in $(seq 300); do
+        kill -0 "$ORBITS_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$ORBITS_PID" 2>/dev/null && fail "orbits still runs"
+    wait "$ORBITS_PID" || status=$?
+    [ "$status" -eq "$1" ] || fail "orbits exited with $status, expected $1"
+}
+
+# expect_trace FILE KEYS [SIZE]: FILE holds byte for byte the trace of that many keys.
+expect_trace() {
+    local count=$2 size=${3:-862x606}
+    "$ORBITS_TRACE" --keys "$count" --size "$size" >"$WORK/expected.txt"
+    cmp "$WORK/expected.txt" "$1" ||
+        fail "the trace differs from that of $count keys ($(wc -c <"$1") bytes, expected $(wc -c <"$WORK/expected.txt"))"
+}
+
+alive() { kill -0 "$ORBITS_PID" 2>/dev/null || fail "orbits has ended"; }
