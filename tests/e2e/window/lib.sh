@@ -47,11 +47,12 @@ start_x() {
 }
 
 # launch_orbits STDOUT [FILE_SIZE_LIMIT]: starts the program with standard output on the
-# path (a file, a FIFO, a device), and writes to files limited to that many bytes; waits for
-# its window and gives it the keyboard. Sets ORBITS_PID and WID.
+# path (a file, a FIFO, a device) and its files limited to that many bytes (a soft limit,
+# which the test may raise later); waits for its window and gives it the keyboard. Sets
+# ORBITS_PID and WID.
 launch_orbits() {
     local stdout=$1 limit=${2:-unlimited}
-    prlimit --fsize="$limit" "$ORBITS" >"$stdout" 2>"$WORK/orbits.err" &
+    prlimit --fsize="$limit:unlimited" "$ORBITS" >"$stdout" 2>"$WORK/orbits.err" &
     ORBITS_PID=$!
     BACKGROUND_PIDS+=("$ORBITS_PID")
     WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||

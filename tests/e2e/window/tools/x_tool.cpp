@@ -6,8 +6,10 @@
 //   orbits-x-tool expect WINDOW FILE SECONDS
 //                                     wait until the window shows exactly the picture in the
 //                                     PNG FILE; on timeout say how many pixels differ
-//   orbits-x-tool plain WINDOW        print the colour ("R G B") when the whole window shows
-//                                     that one colour; fail with the number of colours if not
+//   orbits-x-tool plain WINDOW [OVER]
+//                                     print the colour ("R G B") when the whole window shows
+//                                     that one colour, apart from where the window OVER lies
+//                                     on top of it; fail with the number of colours if not
 //
 // WINDOW is an X window id in decimal or hexadecimal. The grab reads the pixels with
 // XGetImage and converts them by the visual's channel masks, so no colour conversion of a
@@ -125,13 +127,30 @@ int Expect(Display* display, Window window, const std::string& path, double seco
     return Fail(std::to_string(differing) + " pixels differ from " + path);
 }
 
-int Plain(Display* display, Window window) {
+// Where `over` lies in `window`'s coordinates, frame included; half-open.
+orbits::Rect Covered(Display* display, Window window, Window over) {
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child = None;
+    if (over == None || XGetWindowAttributes(display, over, &attributes) == 0 ||
+        !XTranslateCoordinates(display, over, window, 0, 0, &x, &y, &child)) {
+        return {};
+    }
+    const int border = attributes.border_width;
+    return {x - border, y - border, x + attributes.width + border, y + attributes.height + border};
+}
+
+int Plain(Display* display, Window window, Window over) {
     std::string error;
     const std::optional<orbits::Bitmap> shown = ReadPixels(display, window, error);
     if (!shown) return Fail(error);
+    const orbits::Rect covered = Covered(display, window, over);
     std::set<std::tuple<int, int, int>> colours;
     for (int y = 0; y < shown->height(); ++y) {
         for (int x = 0; x < shown->width(); ++x) {
+            if (x >= covered.left && x < covered.right && y >= covered.top && y < covered.bottom) {
+                continue;
+            }
             const orbits::Color c = shown->pixel(x, y);
             colours.insert({c.red, c.green, c.blue});
         }
@@ -147,11 +166,12 @@ int Plain(Display* display, Window window) {
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     const bool known = (command == "close" && argc == 3) || (command == "grab" && argc == 4) ||
-                       (command == "expect" && argc == 5) || (command == "plain" && argc == 3);
+                       (command == "expect" && argc == 5) ||
+                       (command == "plain" && (argc == 3 || argc == 4));
     if (!known) {
         return Fail(
             "usage: orbits-x-tool close WINDOW | grab WINDOW FILE.png | "
-            "expect WINDOW FILE.png SECONDS | plain WINDOW");
+            "expect WINDOW FILE.png SECONDS | plain WINDOW [OVER]");
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display) return Fail("cannot open the display");
@@ -160,7 +180,11 @@ int main(int argc, char** argv) {
     if (command == "close") status = Close(display, window);
     if (command == "grab") status = Grab(display, window, argv[3]);
     if (command == "expect") status = Expect(display, window, argv[3], std::atof(argv[4]));
-    if (command == "plain") status = Plain(display, window);
+    if (command == "plain") {
+        const Window over =
+            argc == 4 ? static_cast<Window>(std::strtoul(argv[3], nullptr, 0)) : None;
+        status = Plain(display, window, over);
+    }
     XCloseDisplay(display);
     return status;
 }

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# A failed write of the trace shows the error box and the program goes on:
+#  - on /dev/full the first line fails: the box, captioned "orbits" and owned by no window,
+#    comes up over a white picture (the failing point is not drawn); the main window takes
+#    no keys while it is open, and again after it is dismissed;
+#  - on a file that may grow to 1024 bytes only, the first run fails in the middle; once the
+#    file may grow again, the next key runs the half-turn map again (the map did not move
+#    on), and what reached the file before the failure is the exact start of the trace;
+#  - on a file that takes every full block but not the tail written at the end, closing the
+#    window says so on standard error and the status is not 0.
+source "$(dirname "$0")/lib.sh"
+
+start_x 1280x1024x24 96
+
+# wait_box: sets BOX to the error box, which must come up.
+wait_box() {
+    BOX=$(timeout 20 xdotool search --sync --onlyvisible --name '^orbits$' | head -n 1) ||
+        fail "no error box captioned orbits"
+}
+box_count() { xdotool search --onlyvisible --name '^orbits$' | wc -l; }
+# dismiss_box: Enter on the box, which has the keyboard; the box must go.
+dismiss_box() {
+    keys Return
+    local tries
+    for tries in $(seq 100); do
+        [ "$(box_count)" -eq 0 ] && return
+        sleep 0.05
+    done
+    fail "the error box is still open"
+}
+
+step "/dev/full: the box over a white picture"
+launch_orbits /dev/full
+keys a
+wait_box
+alive
+[ "$("$X_TOOL" plain "$WID" "$BOX")" = "255 255 255" ] || fail "the picture is not all white"
+xprop -id "$BOX" WM_TRANSIENT_FOR | grep -q "not found" || fail "the box has an owner window"
+
+step "/dev/full: keys for the main window while the box is open are dropped"
+xdotool windowfocus --sync "$WID"
+keys b c
+sleep 0.5
+[ "$(box_count)" -eq 1 ] || fail "$(box_count) error boxes"
+xdotool windowfocus --sync "$BOX"
+dismiss_box
+alive
+
+step "/dev/full: the main window takes keys again at once"
+keys d
+wait_box
+dismiss_box
+close_window
+expect_exit 0
+
+step "a file limited to 1024 bytes: the first run fails"
+trace="$WORK/trace.txt"
+launch_orbits "$trace" 1024
+keys a
+wait_box
+"$ORBITS_TRACE" --keys 1 >"$WORK/one.txt"
+head -c 1024 "$WORK/one.txt" | cmp - "$trace" || fail "the file is not the first 1024 bytes of the trace"
+
+step "the file may grow again: the next key runs the half-turn map again"
+prlimit --pid "$ORBITS_PID" --fsize=unlimited
+dismiss_box
+keys b
+sleep 0.5
+[ "$(box_count)" -eq 0 ] || fail "an error box for a write that can succeed"
+close_window
+expect_exit 0
+# The second key's start value is draw 2 of the random source, 134775814 / 2^32
+# = 0.031379939522594213...; the half-turn map alternates it with itself plus one half.
+# Had the map moved on, the doubling map would give 0.062759879045188426... first.
+half_turn=$'  0 :  5.31379939522594E-0001\r\n  1 :  3.13799395225942E-0002\r\n  2 :  5.31379939522594E-0001\r\n'
+content=$(<"$trace")
+[[ "$content" == *"$half_turn"* ]] || fail "no half-turn run after the failed one"
+[[ "$content" != *"6.27598790451884E-0002"* ]] || fail "the doubling map ran"
+
+step "the tail cannot be written at the end: an error, not a success"
+# One run is 88 lines of 31 bytes, 2728: 21 full blocks of 128 bytes (2688) go out while it
+# runs, the last 40 bytes only when the program ends.
+launch_orbits "$trace" 2688
+keys a
+expect_picture 1
+close_window
+expect_exit 1
+grep -q "^orbits: " "$WORK/orbits.err" || fail "nothing said on standard error"
+head -c 2688 "$WORK/one.txt" | cmp - "$trace" || fail "not the first 2688 bytes"
+echo "PASS"
