@@ -576,7 +576,10 @@ TEST_F(FileDescriptorDeviceTest, StopsAtTheFirstRealErrorKeepingWhatWasWritten) 
 // The writer meets a full non-blocking pipe and has to wait for the reader, more than once
 // for a payload many times the pipe's size.
 TEST_F(FileDescriptorDeviceTest, WaitsOnAFullNonBlockingPipeWhileItIsDrained) {
-    const auto [read_end, write_end] = Pipe();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const int read_end = Keep(ends[0]);
+    const int write_end = ends[1];  // closed below, so that the reader ends even on failure
     ::fcntl(write_end, F_SETPIPE_SZ, 4096);
     ASSERT_EQ(::fcntl(write_end, F_SETFL, ::fcntl(write_end, F_GETFL) | O_NONBLOCK), 0);
     std::string filler;
@@ -587,20 +590,27 @@ TEST_F(FileDescriptorDeviceTest, WaitsOnAFullNonBlockingPipeWhileItIsDrained) {
     for (int k = 0; payload.size() < 64 * 1024; ++k) payload += LineText(k);
 
     std::string drained;
-    std::thread reader([&drained, fd = read_end, expected = filler.size() + payload.size()] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        char chunk[1000];  // smaller than the pipe, so the writer wakes up many times
-        while (drained.size() < expected) {
-            const long count = ::read(fd, chunk, sizeof chunk);
-            if (count <= 0) break;
-            drained.append(chunk, static_cast<std::size_t>(count));
-        }
-    });
+    int reads = 0;
+    std::thread reader(
+        [&drained, &reads, fd = read_end, expected = filler.size() + payload.size()] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            char chunk[1000];  // smaller than the pipe, so the writer wakes up many times
+            while (drained.size() < expected) {
+                const long count = ::read(fd, chunk, sizeof chunk);
+                if (count <= 0) break;
+                ++reads;
+                drained.append(chunk, static_cast<std::size_t>(count));
+            }
+        });
     FileDescriptorDevice device(write_end, &CountingWrite);
     const int code = device.WriteAll(payload);
+    ::close(write_end);
     reader.join();
     EXPECT_EQ(code, kNoError);
     EXPECT_GE(g_eagain_results, 1);
+    // The writer sleeps until the reader made room instead of spinning: every refusal but
+    // the first needs a read before it.
+    EXPECT_LE(g_eagain_results, reads + 1);
     EXPECT_EQ(drained, filler + payload);
 }
 
