@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Under a window manager that frames the window: the frame's outer corner, not the client
+# area, is at 198, 171; the client area keeps its size; keys and pictures work as without one.
+source "$(dirname "$0")/lib.sh"
+
+start_x 1280x1024x24 96
+# A small window manager that announces its frames in _NET_FRAME_EXTENTS. "fixed" is built
+# into the X server, so it needs no font package.
+evilwm -fn fixed 2>"$WORK/wm.log" &
+BACKGROUND_PIDS+=($!)
+for tries in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" ||
+    fail "the window manager did not start: $(cat "$WORK/wm.log")"
+
+trace="$WORK/trace.txt"
+launch_orbits "$trace"
+
+step "the frame's outer corner at 198, 171"
+# _NET_FRAME_EXTENTS: left, right, top, bottom.
+for tries in $(seq 100); do
+    extents=$(xprop -id "$WID" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+    [ -n "$extents" ] && break
+    sleep 0.05
+done
+[ -n "$extents" ] || fail "the window manager gave no frame extents"
+IFS=, read -r left right top bottom <<<"$extents"
+[ "$left$top" != "00" ] || fail "a frame of no width proves nothing"
+for tries in $(seq 100); do
+    xwininfo -id "$WID" >"$WORK/info"
+    grep -q "Absolute upper-left X: *$((198 + left))$" "$WORK/info" &&
+        grep -q "Absolute upper-left Y: *$((171 + top))$" "$WORK/info" && break
+    sleep 0.05
+done
+grep -q "Absolute upper-left X: *$((198 + left))$" "$WORK/info" &&
+    grep -q "Absolute upper-left Y: *$((171 + top))$" "$WORK/info" ||
+    fail "client not at $((198 + left)), $((171 + top)) inside a frame of $extents: $(cat "$WORK/info")"
+grep -q "Width: *862$" "$WORK/info" && grep -q "Height: *606$" "$WORK/info" ||
+    fail "client area not 862 x 606: $(cat "$WORK/info")"
+
+step "keys and pictures"
+xdotool windowfocus --sync "$WID"
+keys a b
+expect_picture 2
+close_window
+expect_exit 0
+expect_trace "$trace" 2
+echo "PASS"
