@@ -44,6 +44,7 @@ TEST(KeyCycle, ThirdKeyLeavesTheSeedAtItsNinetiethDraw) {
 TEST(KeyCycle, SecondRunCollapsesToOne) {
     Program program;
     program.cycle.RunKey();
+    ASSERT_EQ(program.output.Close(), kNoError);
     const std::size_t first = program.device.written.size();
     program.cycle.RunKey();
     ASSERT_EQ(program.output.Close(), kNoError);
@@ -60,12 +61,11 @@ TEST(KeyCycle, SecondRunCollapsesToOne) {
 
 TEST(KeyCycle, FailedRunKeepsTheMapAndItsDraws) {
     Program program;
+    program.device.character_device = true;  // every line goes out as it ends
     program.cycle.RunKey();
     program.cycle.RunKey();  // the shift map is next
-    ASSERT_EQ(program.output.Close(), kNoError);
     const std::size_t written = program.device.written.size();
     program.device.capacity = written + 100;  // room for three lines, then the disk is full
-    program.device.character_device = true;
 
     RandomSource before = program.cycle.random;
     EXPECT_THROW(program.cycle.RunKey(), EInOutError);
