@@ -67,7 +67,7 @@ TEST(Iterate, ExactlyOneIsNotReduced) {
 TEST(Iterate, DoublingCollapsesToOneAfterTheLowestSetBit) {
     struct Case {
         const char* name;
-        std::uint32_t k;  // start value k × 2^-32
+        std::uint32_t k;      // start value k × 2^-32
         int iterate_at_half;  // 31 - trailing zero bits of k
     };
     const Case cases[] = {
@@ -111,8 +111,8 @@ TEST(Iterate, UnknownSelectorOnlyReduces) {
 }
 
 TEST(ShiftMap, DoublesOnSixteenBitsAndFeedsInTheDrawnBit) {
-    constexpr std::uint32_t kLow = 1u;                // draws 2^-32: bit 0
-    constexpr std::uint32_t kHalf = 0x80000000u;      // draws exactly 0.5: still bit 0
+    constexpr std::uint32_t kLow = 1u;                 // draws 2^-32: bit 0
+    constexpr std::uint32_t kHalf = 0x80000000u;       // draws exactly 0.5: still bit 0
     constexpr std::uint32_t kAboveHalf = 0x80000001u;  // bit 1
     struct Case {
         const char* name;
