@@ -106,7 +106,7 @@ int FileDescriptorDevice::WriteAll(std::span<const char> bytes) {
     return kNoError;
 }
 
-void TextOutput::Write(std::string_view piece) {
+void TextOutput::WriteFillingBuffer(std::string_view piece) {
     if (piece.empty() || !EnsureOpen()) return;
     while (!piece.empty()) {
         const std::size_t count = std::min(piece.size(), kBufferSize - used_);
@@ -121,7 +121,7 @@ void TextOutput::Write(std::string_view piece) {
 
 void TextOutput::WriteLineEnd() {
     Write("\r\n");
-    if (character_device_ && open_error_ == kNoError) FlushBuffer();
+    if (character_device_ && ready_) FlushBuffer();
 }
 
 void TextOutput::CheckIoResult() {
@@ -141,6 +141,7 @@ bool TextOutput::EnsureOpen() {
         opened_ = true;
         open_error_ = device_.Open();
         if (open_error_ == kNoError) character_device_ = device_.IsCharacterDevice();
+        ready_ = open_error_ == kNoError;
     }
     if (open_error_ == kNoError) return true;
     Fail(open_error_);

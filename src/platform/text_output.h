@@ -85,8 +85,17 @@ public:
     TextOutput(const TextOutput&) = delete;
     TextOutput& operator=(const TextOutput&) = delete;
 
-    // One piece of text (a field of a line).
-    void Write(std::string_view piece);
+    // One piece of text (a field of a line). Inline, because a key writes some 350 of them
+    // and nearly all fit the buffer with room to spare: one copy and done.
+    void Write(std::string_view piece) {
+        if (ready_ && piece.size() < kBufferSize - used_) {
+            // Not memcpy: an empty view may have no data pointer at all.
+            std::char_traits<char>::copy(buffer_ + used_, piece.data(), piece.size());
+            used_ += piece.size();
+            return;
+        }
+        WriteFillingBuffer(piece);
+    }
     // Carriage return and line feed.
     void WriteLineEnd();
     // Raises EInOutError when a write failed since the last check, and clears the code.
@@ -102,12 +111,15 @@ private:
     // Opens the device at the first write; false (with the code recorded) while it is not
     // open for output, which no later write can change.
     bool EnsureOpen();
+    // Write for a piece that fills the buffer, or comes before the device is open.
+    void WriteFillingBuffer(std::string_view piece);
     // False when the write failed; the buffer is empty afterwards either way.
     bool FlushBuffer();
     void Fail(int code);
 
     OutputDevice& device_;
     bool opened_ = false;
+    bool ready_ = false;  // opened, and open for output
     bool character_device_ = false;
     int open_error_ = kNoError;
     int error_ = kNoError;

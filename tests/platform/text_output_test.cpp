@@ -270,6 +270,7 @@ TEST(TextOutput, LongPieceIsCutIntoBlocksAsTheBufferFills) {
     ScriptedDevice device;
     TextOutput output(device);
     output.Write("ab");
+    output.Write(std::string_view());
     const std::string long_piece(300, 'x');
     output.Write(long_piece);
     EXPECT_EQ(device.write_sizes, (std::vector<std::size_t>{128, 128}));
