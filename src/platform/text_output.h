@@ -60,6 +60,8 @@ public:
 // non-blocking descriptor; a write that makes no progress is a full disk.
 class FileDescriptorDevice : public OutputDevice {
 public:
+    // Shaped like write(2), which is used when none is given; tests pass one that scripts
+    // interrupts, short writes and errors.
     using WriteFunction = long (*)(int fd, const void* data, std::size_t size);
     explicit FileDescriptorDevice(int fd, WriteFunction write = nullptr);
 
