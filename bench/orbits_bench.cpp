@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <span>
 
 #include "app/key_cycle.h"
@@ -59,6 +60,22 @@ void BM_TraceLines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TraceLines);
+
+// Baseline for the trace: the same lines from the C library's formatter (correctly rounded,
+// so not the same digits on every value) into a plain array.
+void BM_TraceLinesBaselineSnprintf(benchmark::State& state) {
+    char lines[87 * 32 + 2];
+    for (auto _ : state) {
+        double a = 0x1p-32 * 134775814.0;
+        char* cursor = lines;
+        for (int index = 0; index < 87; ++index) {
+            a = a * 2.0 > 1.0 ? a * 2.0 - 1.0 : a * 2.0;
+            cursor += std::snprintf(cursor, 32, "%3d : % .14E\r\n", index, a);
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_TraceLinesBaselineSnprintf);
 
 }  // namespace
 }  // namespace orbits
