@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -175,6 +176,39 @@ TEST_F(TraceProgram, PipeGetsTheSameBytesAsAFile) {
     waitpid(reader, nullptr, 0);
     EXPECT_EQ(result.status, 0) << result.stderr_text;
     EXPECT_EQ(ReadFile(dir / "piped.txt"), expected);
+}
+
+// A terminal is a character device: the text goes out line by line, and must be the same
+// bytes. The terminal is raw, so that it passes CR LF through as they are.
+TEST_F(TraceProgram, TerminalGetsTheSameBytesAsAFile) {
+    const std::string expected = Trace(2);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    termios mode{};
+    ASSERT_EQ(tcgetattr(terminal, &mode), 0);
+    cfmakeraw(&mode);
+    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &mode), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        close(terminal);
+        const int file = open((dir / "tty.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char buffer[4096];
+        // Reading the master ends with EIO once no one has the terminal open any more.
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+            if (write(file, buffer, static_cast<std::size_t>(n)) != n) _exit(1);
+        }
+        _exit(0);
+    }
+    close(master);
+    const Result result = RunTrace({"--keys", "2"}, ToDescriptor(terminal));
+    close(terminal);
+    waitpid(reader, nullptr, 0);
+    EXPECT_EQ(result.status, 0) << result.stderr_text;
+    EXPECT_EQ(ReadFile(dir / "tty.txt"), expected);
 }
 
 TEST_F(TraceProgram, PictureOfTheFirstRunIsAZigzag) {
