@@ -5,21 +5,14 @@
 
 #include "drawing/orbit_drawing.h"
 #include "support/recording_device.h"
+#include "support/trace_lines.h"
 
 namespace orbits {
 namespace {
 
 using testing::RecordingDevice;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "text after the last line end";
-    return lines;
-}
+using testing::Lines;
 
 // Selector 99 applies no map: every iterate of a value in [0, 1] is the value itself, which
 // makes the plotted row of a value easy to see.

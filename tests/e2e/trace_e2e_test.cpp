@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/png_file.h"
+#include "support/trace_lines.h"
 
 namespace orbits {
 namespace {
@@ -109,15 +110,7 @@ Result RunTrace(const std::vector<std::string>& arguments, const StdoutSetup& se
     return result;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "text after the last line end";
-    return lines;
-}
+using testing::Lines;
 
 class TraceProgram : public ::testing::Test {
 protected:
