@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Under a window manager that frames the window: the frame's outer corner, not the client
-# area, is at 198, 171; the client area keeps its size; keys and pictures work as without one.
+# area, is at 198, 171; the client area keeps its size; keys and pictures work as without
+# one, and the picture comes back after minimize and restore.
 source "$(dirname "$0")/lib.sh"
 
 start_x 1280x1024x24 96
-# A small window manager that announces its frames in _NET_FRAME_EXTENTS. "fixed" is built
-# into the X server, so it needs no font package.
-evilwm -fn fixed 2>"$WORK/wm.log" &
+# A small window manager that announces its frames in _NET_FRAME_EXTENTS and keeps a
+# window's static gravity, so that a program that ignores the frame ends up with the frame,
+# not the client area, shifted. An empty configuration: title bars and borders only.
+printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$WORK/jwmrc"
+jwm -f "$WORK/jwmrc" >"$WORK/wm.log" 2>&1 &
 BACKGROUND_PIDS+=($!)
 for tries in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
@@ -41,10 +44,18 @@ grep -q "Width: *862$" "$WORK/info" && grep -q "Height: *606$" "$WORK/info" ||
     fail "client area not 862 x 606: $(cat "$WORK/info")"
 
 step "keys and pictures"
-xdotool windowfocus --sync "$WID"
+xdotool windowactivate --sync "$WID"
 keys a b
 expect_picture 2
+
+step "minimize and restore"
+xdotool windowminimize --sync "$WID"
+xprop -id "$WID" WM_STATE | grep -q "window state: Iconic" || fail "not minimized"
+xdotool windowactivate --sync "$WID"
+expect_picture 2
+keys c
+expect_picture 3
 close_window
 expect_exit 0
-expect_trace "$trace" 2
+expect_trace "$trace" 3
 echo "PASS"
