@@ -7,7 +7,9 @@
 #    file may grow again, the next key runs the half-turn map again (the map did not move
 #    on), and what reached the file before the failure is the exact start of the trace;
 #  - on a file that takes every full block but not the tail written at the end, closing the
-#    window says so on standard error and the status is not 0.
+#    window says so on standard error and the status is not 0;
+#  - on a pipe whose reader has gone, the box comes up and the program goes on; SIGINT (Ctrl+C
+#    in the terminal) still ends it at once.
 source "$(dirname "$0")/lib.sh"
 
 start_x 1280x1024x24 96
@@ -87,4 +89,20 @@ close_window
 expect_exit 1
 grep -q "^orbits: " "$WORK/orbits.err" || fail "nothing said on standard error"
 head -c 2688 "$WORK/one.txt" | cmp - "$trace" || fail "not the first 2688 bytes"
+
+step "a pipe without a reader: the box, not the end of the program"
+mkfifo "$WORK/pipe"
+(: <"$WORK/pipe") &  # opens the pipe, so that the program can start, and leaves at once
+launch_orbits "$WORK/pipe"
+keys a
+wait_box
+alive
+dismiss_box
+alive
+
+step "SIGINT ends it at once, even with the box open"
+keys b
+wait_box
+kill -INT "$ORBITS_PID"
+expect_exit $((128 + 2))
 echo "PASS"

@@ -38,19 +38,20 @@ sleep 0.3
 alive
 xdotool search --onlyvisible --name '^Form1$' >/dev/null || fail "Escape closed the window"
 
-step "control characters, AltGr-like Ctrl+Alt, and UTF-8 characters of 2, 3 and 4 bytes"
+step "control characters, AltGr-like Ctrl+Alt, UTF-8 characters of 2, 3 and 4 bytes, a dead key"
 keys ctrl+Tab Return BackSpace ctrl+space space shift+a ctrl+alt+a
 xdotool type --delay 30 'é€😀'
-expect_picture 13
+keys dead_acute e  # composed: one character
+expect_picture 14
 
 step "minimize and restore show the latest picture"
 xdotool windowunmap --sync "$WID"
 xdotool windowmap --sync "$WID"
-expect_picture 13
+expect_picture 14
 
 step "close: status 0, the whole trace"
 close_window
 expect_exit 0
 [ "$mode" = file ] || wait "$reader"
-expect_trace "$trace" 13
+expect_trace "$trace" 14
 echo "PASS"

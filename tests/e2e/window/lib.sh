@@ -52,7 +52,9 @@ start_x() {
 # ORBITS_PID and WID.
 launch_orbits() {
     local stdout=$1 limit=${2:-unlimited}
-    prlimit --fsize="$limit:unlimited" "$ORBITS" >"$stdout" 2>"$WORK/orbits.err" &
+    # As from a terminal: a shell script starts background commands with SIGINT ignored.
+    env --default-signal=INT,HUP prlimit --fsize="$limit:unlimited" "$ORBITS" >"$stdout" \
+        2>"$WORK/orbits.err" &
     ORBITS_PID=$!
     BACKGROUND_PIDS+=("$ORBITS_PID")
     WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
