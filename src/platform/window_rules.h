@@ -22,8 +22,9 @@ inline constexpr int kDelete = 0xffff;
 
 // One key event as the toolkit decoded it.
 struct KeyEvent {
-    int key = 0;  // the key code (for a letter key the lower-case letter); the keypad's keys
-                  // without NumLock already come as the navigation keys they stand for
+    // The key code (for a letter key the lower-case letter); the keypad's keys without
+    // NumLock already come as the navigation keys they stand for.
+    int key = 0;
     std::string_view text;  // the bytes the key produced, in UTF-8; may hold a NUL byte
     bool shift = false, ctrl = false, alt = false;
 };
@@ -32,9 +33,9 @@ struct KeyEvent {
 // does, control characters included (Escape, Enter, Backspace, Ctrl+letter, Ctrl+Space's NUL),
 // and a whole UTF-8 character counts once. Not counted: keys that produce no text (Shift,
 // arrows, function keys); the editing and navigation keys, even where the toolkit gives them
-// text (Delete gives 0x7f); Tab without Ctrl, which
-// belongs to focus navigation; and anything typed with Alt held but not Ctrl, the system's
-// menu keys. AltGr is not Alt, so its characters count.
+// text (Delete gives 0x7f); Tab without Ctrl, which belongs to focus navigation; and anything
+// typed with Alt held but not Ctrl, the system's menu keys. AltGr is not Alt, so its
+// characters count, and so do Ctrl+Alt characters, the way AltGr is typed on some systems.
 bool IsCharacterKey(const KeyEvent& event);
 
 // The text height T in pixels for a screen of `vertical_dpi`: 13 at 96 dpi, growing in
