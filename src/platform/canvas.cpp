@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -76,9 +77,7 @@ Span EllipseRow(const Rect& box, std::int64_t y) {
 Bitmap::Bitmap(int width, int height, Color fill)
     : width_(width), height_(height), rgb_(3 * static_cast<std::size_t>(width) * height) {
     assert(width >= 0 && height >= 0);
-    for (std::size_t i = 0; i < rgb_.size(); i += 3) {
-        rgb_[i] = fill.red, rgb_[i + 1] = fill.green, rgb_[i + 2] = fill.blue;
-    }
+    Fill({0, 0, width, height}, fill);
 }
 
 Color Bitmap::pixel(int x, int y) const {
@@ -104,12 +103,25 @@ void Bitmap::FillRow(int y, int left, int right, Color color) {
     }
 }
 
+void Bitmap::Fill(Rect area, Color color) {
+    const int top = std::max(area.top, 0), bottom = std::min(area.bottom, height_);
+    const int left = std::max(area.left, 0), right = std::min(area.right, width_);
+    if (top >= bottom || left >= right) return;
+    // One row pixel by pixel, then the others as copies of it: a whole-surface clear is
+    // the bulk of a key's work, and a copy runs at memory speed.
+    FillRow(top, left, right, color);
+    const std::size_t row_bytes = 3 * static_cast<std::size_t>(width_);
+    const std::size_t span = 3 * static_cast<std::size_t>(right - left);
+    std::uint8_t* const first = rgb_.data() + static_cast<std::size_t>(top) * row_bytes +
+                                3 * static_cast<std::size_t>(left);
+    for (int y = top + 1; y < bottom; ++y) {
+        std::memcpy(first + static_cast<std::size_t>(y - top) * row_bytes, first, span);
+    }
+}
+
 Canvas::Canvas(int width, int height) : bitmap_(width, height, kWhite) {}
 
-void Canvas::FillRect(Rect rect) {
-    const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, bitmap_.height());
-    for (int y = top; y < bottom; ++y) bitmap_.FillRow(y, rect.left, rect.right, brush_color_);
-}
+void Canvas::FillRect(Rect rect) { bitmap_.Fill(rect, brush_color_); }
 
 void Canvas::MoveTo(Point to) { pen_position_ = to; }
 
@@ -160,21 +172,29 @@ void Canvas::LineTo(Point to) {
     if (k_begin >= k_end) return;
 
     // m(k) as quotient and remainder, advanced by one step at a time: adding 2 rise <= 2 steps
-    // to the remainder carries at most once.
+    // to the remainder carries at most once. Every step from k_begin to k_end lies inside, so
+    // the walk moves an index by whole pixels and rows without checking each one.
     const Int128 numerator = Int128{2} * k_begin * rise + steps - 1;
-    std::int64_t offset = static_cast<std::int64_t>(numerator / (2 * steps));
+    const std::int64_t offset = static_cast<std::int64_t>(numerator / (2 * steps));
     std::int64_t remainder = static_cast<std::int64_t>(numerator % (2 * steps));
+    const std::int64_t row_bytes = 3 * std::int64_t{bitmap_.width()};
+    const std::int64_t major_bytes = major_sign * (x_major ? 3 : row_bytes);
+    const std::int64_t minor_bytes = minor_sign * (x_major ? row_bytes : 3);
+    const std::int64_t first_major = major_start + major_sign * k_begin;
+    const std::int64_t first_minor = minor_start + minor_sign * offset;
+    assert(x_major
+               ? bitmap_.Contains(static_cast<int>(first_major), static_cast<int>(first_minor))
+               : bitmap_.Contains(static_cast<int>(first_minor), static_cast<int>(first_major)));
+    std::int64_t index = x_major ? first_minor * row_bytes + 3 * first_major
+                                 : first_major * row_bytes + 3 * first_minor;
+    std::uint8_t* const pixels = bitmap_.rgb_.data();
     for (std::int64_t k = k_begin; k < k_end; ++k) {
-        const auto major = static_cast<int>(major_start + major_sign * k);
-        const auto minor = static_cast<int>(minor_start + minor_sign * offset);
-        assert(x_major ? bitmap_.Contains(major, minor) : bitmap_.Contains(minor, major));
-        if (x_major) {
-            bitmap_.set_pixel(major, minor, kBlack);
-        } else {
-            bitmap_.set_pixel(minor, major, kBlack);
-        }
+        assert(index >= 0 && static_cast<std::size_t>(index) + 3 <= bitmap_.rgb_.size());
+        pixels[index] = kBlack.red, pixels[index + 1] = kBlack.green,
+        pixels[index + 2] = kBlack.blue;
+        index += major_bytes;
         remainder += 2 * rise;
-        if (remainder >= 2 * steps) remainder -= 2 * steps, ++offset;
+        if (remainder >= 2 * steps) remainder -= 2 * steps, index += minor_bytes;
     }
 }
 

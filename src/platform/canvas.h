@@ -44,6 +44,8 @@ public:
     void set_pixel(int x, int y, Color color);  // ignores pixels outside
     // Paints columns [left, right) of row y; whatever lies outside the bitmap is skipped.
     void FillRow(int y, int left, int right, Color color);
+    // Paints the half-open rectangle; whatever lies outside the bitmap is skipped.
+    void Fill(Rect area, Color color);
     const std::uint8_t* rgb() const { return rgb_.data(); }
     const std::uint8_t* row(int y) const {
         return rgb_.data() + 3 * static_cast<std::size_t>(y) * width_;
@@ -52,6 +54,8 @@ public:
     friend bool operator==(const Bitmap&, const Bitmap&) = default;
 
 private:
+    friend class Canvas;  // walks lines over the pixels directly, inside bounds it has clipped
+
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> rgb_;
 };
