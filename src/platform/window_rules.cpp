@@ -1,5 +1,6 @@
 #include "platform/window_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbits {
@@ -27,7 +28,10 @@ int TextHeightForDpi(double vertical_dpi) {
     constexpr double kDesignTextHeight = 13.0, kDesignDpi = 96.0;
     // A screen that reports no size in millimetres has no dpi: keep the designed size.
     if (!(vertical_dpi > 0.0) || !std::isfinite(vertical_dpi)) return 13;
-    return static_cast<int>(std::lround(kDesignTextHeight * vertical_dpi / kDesignDpi));
+    // A text height of 0 would make an empty window, and a screen claiming thousands of dpi
+    // a surface of gigabytes: keep T between 1 pixel and 8 times the design (768 dpi).
+    const double text_height = kDesignTextHeight * vertical_dpi / kDesignDpi;
+    return static_cast<int>(std::lround(std::clamp(text_height, 1.0, 8 * kDesignTextHeight)));
 }
 
 int ScaleLength(int length, int text_height) {

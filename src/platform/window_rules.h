@@ -40,7 +40,8 @@ bool IsCharacterKey(const KeyEvent& event);
 
 // The text height T in pixels for a screen of `vertical_dpi`: 13 at 96 dpi, growing in
 // proportion, rounded to the nearest pixel (a nominal 96 dpi is often measured as 95.98).
-// 13 when the screen reports no usable dpi (zero, negative, not finite).
+// 13 when the screen reports no usable dpi (zero, negative, not finite); never below 1 or
+// above 104 (768 dpi).
 int TextHeightForDpi(double vertical_dpi);
 
 // `length` designed for text height 13, shown with text height T: length × T / 13 rounded to

@@ -87,6 +87,9 @@ TEST(TextHeightForDpi, RoundsToTheNearestPixel) {
         {"negative", -96.0, 13},
         {"not a number", std::numeric_limits<double>::quiet_NaN(), 13},
         {"infinite", std::numeric_limits<double>::infinity(), 13},
+        {"a screen too coarse for a pixel of text", 2.0, 1},  // 0.27
+        {"768 dpi, the largest followed", 768.0, 104},
+        {"absurdly fine", 1e9, 104},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
