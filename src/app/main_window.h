@@ -18,6 +18,9 @@ namespace orbits {
 // text height 13, caption "Form1".
 FormDescription Form1Description();
 
+// The program's icon, 32 × 32.
+Bitmap MainIcon();
+
 class TForm1 : public TForm {
 public:
     // Creates the window, scaled to the screen, with Image1 filling its client area, and

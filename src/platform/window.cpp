@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
@@ -269,6 +270,12 @@ TForm::~TForm() = default;
 
 int TForm::ClientWidth() const { return impl_->window->w(); }
 int TForm::ClientHeight() const { return impl_->window->h(); }
+
+void TForm::SetIcon(const Bitmap& icon) {
+    // The window keeps its own copy of the pixels.
+    const Fl_RGB_Image image(icon.rgb(), icon.width(), icon.height(), 3);
+    impl_->window->icon(&image);
+}
 
 void TForm::SetImage(const TImage& image) {
     impl_->image = &image;

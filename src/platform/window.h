@@ -40,6 +40,9 @@ public:
     // surface). `image` must outlive the window.
     void SetImage(const TImage& image);
 
+    // The picture the window manager and the task bar show for the window.
+    void SetIcon(const Bitmap& icon);
+
     // The creation event, raised once by Create.
     std::function<void()> OnCreate;
     // The toolkit's side of the window, known only to window.cpp.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window as it opens on a screen of $1 dpi (96 or 144): client area at 198, 171 (there is
 # no window manager, so no frame), 862 x 606 scaled by the text height (13 at 96 dpi, 19 at
-# 144), fixed size, plain non-white background before the first key; the runs use the whole
+# 144), fixed size, its icon, plain non-white background before the first key; the runs use the whole
 # client area; closing it ends the program with status 0.
 source "$(dirname "$0")/lib.sh"
 dpi=${1:?96 or 144}
@@ -28,6 +28,10 @@ step "fixed size: the smallest and the largest size are the size"
 xprop -id "$WID" WM_NORMAL_HINTS >"$WORK/hints"
 grep -q "minimum size: $width by $height" "$WORK/hints" || fail "minimum size: $(cat "$WORK/hints")"
 grep -q "maximum size: $width by $height" "$WORK/hints" || fail "maximum size: $(cat "$WORK/hints")"
+
+step "the program's icon: 32 x 32"
+xprop -id "$WID" _NET_WM_ICON >"$WORK/icon"
+grep -q "Icon (32 x 32)" "$WORK/icon" || fail "no 32 x 32 icon: $(head -c 200 "$WORK/icon")"
 
 step "before the first key: one plain colour, not white"
 background=$("$X_TOOL" plain "$WID") || fail "the window is not one plain colour before a key"
