@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "platform/window_rules.h"
@@ -35,6 +38,26 @@ std::string ExecutablePath() {
         return std::string(path, static_cast<std::size_t>(length));
     }
     return program_invocation_name;
+}
+
+// The toolkit ends the program on errors it cannot go on from, the first of which is a
+// display that cannot be opened. Say so on one whole line, in the program's name.
+[[noreturn]] void ReportFatalToolkitError(const char* format, ...) {
+    char message[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(message, sizeof message, format, arguments);
+    va_end(arguments);
+    std::string text = message;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    if (text.ends_with(":")) text.pop_back();
+    if (text.starts_with("Can't open display")) {
+        const char* display = std::getenv("DISPLAY");
+        text = std::string("cannot open the X display") +
+               (display && *display ? " '" + std::string(display) + "'" : " (DISPLAY is not set)");
+    }
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+    std::exit(1);
 }
 
 // Labels treat "@" as the start of a symbol; "@@" is a plain one.
@@ -246,6 +269,7 @@ void TForm::Impl::PlaceFrame() {
 
 TForm::TForm(const FormDescription& description) : impl_(std::make_unique<Impl>(*this)) {
     impl_->description = description;
+    Fl::fatal = ReportFatalToolkitError;
     fl_open_display();
     Fl::visual(FL_RGB);  // pictures show with their exact colours
     float horizontal_dpi = 0, vertical_dpi = 0;
