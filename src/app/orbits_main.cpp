@@ -5,8 +5,26 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/main_window.h"
+
+namespace {
+
+orbits::TextOutput& Trace() {
+    // Static, so that it outlives main: the display can vanish under the window (the X
+    // server ends, the session closes), and the toolkit then ends the program from deep
+    // inside its event loop with exit().
+    static orbits::FileDescriptorDevice device(STDOUT_FILENO);
+    static orbits::TextOutput output(device);
+    return output;
+}
+
+// Runs at every exit, also the toolkit's: the tail of the trace still in the buffer is
+// written, not lost. After main's own Close the buffer is empty and this does nothing.
+void WriteTraceTail() { Trace().Close(); }
+
+}  // namespace
 
 int main() {
     using namespace orbits;
@@ -15,8 +33,8 @@ int main() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
 
-    FileDescriptorDevice device(STDOUT_FILENO);
-    TextOutput output(device);
+    TextOutput& output = Trace();
+    std::atexit(WriteTraceTail);
     {
         TForm1 form(output);
         Form1 = &form;
