@@ -8,6 +8,7 @@ gtest_discover_tests(orbits_window_unit_tests DISCOVERY_MODE PRE_TEST)
 find_package(X11 REQUIRED)
 add_executable(orbits-x-tool e2e/window/tools/x_tool.cpp)
 target_link_libraries(orbits-x-tool PRIVATE orbits_png X11::X11)
+add_executable(orbits-pty-run e2e/window/tools/pty_run.cpp)
 
 # Each X test starts its own Xvfb on a display number the server picks, so they may run side
 # by side. LeakSanitizer is told about the font library's caches and nothing else.
@@ -16,6 +17,7 @@ set(window_e2e_environment
     "ORBITS=$<TARGET_FILE:orbits>"
     "ORBITS_TRACE=$<TARGET_FILE:orbits-trace>"
     "X_TOOL=$<TARGET_FILE:orbits-x-tool>"
+    "PTY_RUN=$<TARGET_FILE:orbits-pty-run>"
     "LSAN_OPTIONS=suppressions=${window_e2e_dir}/lsan.supp:print_suppressions=0")
 
 function(window_e2e_test name script)
@@ -28,6 +30,7 @@ window_e2e_test(window_geometry_96dpi geometry_test.sh 96)
 window_e2e_test(window_geometry_144dpi geometry_test.sh 144)
 window_e2e_test(window_keys_stdout_file keys_test.sh file)
 window_e2e_test(window_keys_stdout_pipe keys_test.sh pipe)
+window_e2e_test(window_stdout_terminal terminal_test.sh)
 window_e2e_test(window_error_box error_box_test.sh)
 window_e2e_test(window_typeahead typeahead_test.sh)
 window_e2e_test(window_under_window_manager window_manager_test.sh)

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Started from a terminal, the program writes every line of the trace as it ends: after a
+# key the whole run is on the terminal at once (on a file, the last bytes would wait in the
+# buffer). The bytes are those of orbits-trace, CR LF included.
+source "$(dirname "$0")/lib.sh"
+: "${PTY_RUN:?}"
+
+start_x 1280x1024x24 96
+trace="$WORK/terminal.txt"
+env --default-signal=INT,HUP "$PTY_RUN" "$trace" "$ORBITS" 2>"$WORK/orbits.err" &
+ORBITS_PID=$!
+BACKGROUND_PIDS+=("$ORBITS_PID")
+WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
+    fail "no window captioned Form1"
+xdotool windowfocus --sync "$WID"
+
+for count in 1 2; do
+    step "key $count: its whole run is on the terminal"
+    keys a
+    expect_picture "$count"
+    "$ORBITS_TRACE" --keys "$count" >"$WORK/expected.txt"
+    for tries in $(seq 100); do
+        cmp -s "$WORK/expected.txt" "$trace" && break
+        sleep 0.05
+    done
+    cmp "$WORK/expected.txt" "$trace" || fail "the terminal does not show the trace of $count keys"
+done
+
+step "close: status 0, nothing more"
+close_window
+expect_exit 0
+expect_trace "$trace" 2
+echo "PASS"

@@ -1,0 +1,70 @@
+// orbits-pty-run: runs a program with its standard output on a terminal, as when it is
+// started from one, and copies what reaches the terminal to a file as it arrives.
+//
+//   orbits-pty-run FILE PROGRAM [ARGUMENT...]
+//
+// The terminal is raw, so the bytes arrive as written (no CR added before LF). Standard
+// input and standard error stay as they are. Exits with the program's status (128 + the
+// signal when a signal ended it) once the program has ended and the terminal is drained.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int Fail(const char* what) {
+    std::fprintf(stderr, "orbits-pty-run: %s: %s\n", what, std::strerror(errno));
+    return 125;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: orbits-pty-run FILE PROGRAM [ARGUMENT...]\n");
+        return 125;
+    }
+    const int out = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0) return Fail(argv[1]);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return Fail("posix_openpt");
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (terminal < 0) return Fail("open the terminal");
+    termios mode{};
+    if (tcgetattr(terminal, &mode) != 0) return Fail("tcgetattr");
+    cfmakeraw(&mode);
+    if (tcsetattr(terminal, TCSANOW, &mode) != 0) return Fail("tcsetattr");
+
+    const pid_t child = fork();
+    if (child < 0) return Fail("fork");
+    if (child == 0) {
+        dup2(terminal, STDOUT_FILENO);
+        close(terminal);
+        close(master);
+        close(out);
+        execvp(argv[2], argv + 2);
+        std::fprintf(stderr, "orbits-pty-run: %s: %s\n", argv[2], std::strerror(errno));
+        _exit(127);
+    }
+    close(terminal);
+    // Reading the master ends with EIO once nobody has the terminal open any more.
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = read(master, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        if (write(out, buffer, static_cast<std::size_t>(count)) != count) return Fail(argv[1]);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return Fail("waitpid");
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
