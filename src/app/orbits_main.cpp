@@ -28,6 +28,7 @@ void WriteTraceTail() { Trace().Close(); }
 
 int main() {
     using namespace orbits;
+    ReserveStandardDescriptors();
     // A closed pipe or an exceeded file size limit must become a write error in the error
     // box, not end the program. Ctrl+C and a closed terminal keep ending it at once.
     std::signal(SIGPIPE, SIG_IGN);

@@ -26,6 +26,7 @@ int Fail(int status, const std::string& message) {
 
 int main(int argc, char** argv) {
     using namespace orbits;
+    ReserveStandardDescriptors();
     // A closed pipe or an exceeded file size limit must come back as a write error with its
     // message, not end the process silently.
     std::signal(SIGPIPE, SIG_IGN);

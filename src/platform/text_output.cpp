@@ -67,6 +67,16 @@ int WaitUntilWritable(int fd) {
 
 }  // namespace
 
+void ReserveStandardDescriptors() {
+    const int modes[] = {O_RDONLY, O_RDONLY, O_WRONLY};
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // Opening gives the lowest free number, which is `fd`: every lower one is open.
+        const int opened = ::open("/dev/null", modes[fd] | O_CLOEXEC);
+        if (opened >= 0 && opened != fd) ::close(opened);
+    }
+}
+
 FileDescriptorDevice::FileDescriptorDevice(int fd, WriteFunction write)
     : fd_(fd), write_(write != nullptr ? write : &SystemWrite) {}
 

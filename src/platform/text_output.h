@@ -56,6 +56,13 @@ public:
     virtual int WriteAll(std::span<const char> bytes) = 0;
 };
 
+// Call first thing in main. A program started with standard input, output or error closed
+// would hand that descriptor number to the next file it opens (the picture file, the
+// display connection) and then write its trace into it. Each closed one is taken with
+// /dev/null: standard output read-only, so that writing the trace still fails as "not open
+// for output", the others as they are usually opened.
+void ReserveStandardDescriptors();
+
 // A POSIX file descriptor: retries EINTR, finishes short writes, waits out EAGAIN on a
 // non-blocking descriptor; a write that makes no progress is a full disk.
 class FileDescriptorDevice : public OutputDevice {

@@ -289,6 +289,19 @@ TEST_F(TraceProgram, ClosedStandardOutputIsReported) {
     EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 105\n");
 }
 
+// With standard output closed, the picture file must not take its place: the trace would
+// go into the PNG.
+TEST_F(TraceProgram, ClosedStandardOutputDoesNotWriteIntoThePicture) {
+    const std::string png = dir / "picture.png";
+    const Result result = RunTrace({"--keys", "1", "--picture", png}, Closed());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 105\n");
+    std::string error;
+    const std::optional<Bitmap> picture = ReadPng(png, &error);
+    ASSERT_TRUE(picture) << error;
+    EXPECT_EQ(picture->width(), 862);
+}
+
 TEST_F(TraceProgram, ReaderThatGoesAwayIsReportedNotFatal) {
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);

@@ -3,6 +3,7 @@
 #  - on /dev/full the first line fails: the box, captioned "orbits" and owned by no window,
 #    comes up over a white picture (the failing point is not drawn); the main window takes
 #    no keys while it is open, and again after it is dismissed;
+#  - with standard output closed, every key shows the box and the program goes on;
 #  - on a file that may grow to 1024 bytes only, the first run fails in the middle; once the
 #    file may grow again, the next key runs the half-turn map again (the map did not move
 #    on), and what reached the file before the failure is the exact start of the trace;
@@ -80,8 +81,8 @@ content=$(<"$trace")
 [[ "$content" != *"6.27598790451884E-0002"* ]] || fail "the doubling map ran"
 
 step "the tail cannot be written at the end: an error, not a success"
-# One run is 88 lines of 31 bytes, 2728: 21 full blocks of 128 bytes (2688) go out while it
-# runs, the last 40 bytes only when the program ends.
+# One run is 87 lines of 31 bytes and an empty line, 2699 bytes: 21 full blocks of 128 bytes
+# (2688) go out while it runs, the last 11 bytes only when the program ends.
 launch_orbits "$trace" 2688
 keys a
 expect_picture 1
@@ -89,6 +90,24 @@ close_window
 expect_exit 1
 grep -q "^orbits: " "$WORK/orbits.err" || fail "nothing said on standard error"
 head -c 2688 "$WORK/one.txt" | cmp - "$trace" || fail "not the first 2688 bytes"
+
+step "standard output closed: the box, and the display connection is not taken for it"
+env --default-signal=INT,HUP "$ORBITS" >&- 2>"$WORK/orbits.err" &
+ORBITS_PID=$!
+BACKGROUND_PIDS+=("$ORBITS_PID")
+WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
+    fail "no window captioned Form1"
+xdotool windowfocus --sync "$WID"
+keys a
+wait_box
+dismiss_box
+keys b
+wait_box
+dismiss_box
+alive
+# Every failure was shown as it happened, and nothing is left over to write at the end.
+close_window
+expect_exit 0
 
 step "a pipe without a reader: the box, not the end of the program"
 mkfifo "$WORK/pipe"
