@@ -1,5 +1,6 @@
 // orbits-trace: the window program's key cycle without a display.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -72,10 +73,15 @@ int main(int argc, char** argv) {
     int status = failure.empty() ? 0 : kExitFailure;
     if (!failure.empty()) Fail(kExitFailure, failure);
     if (picture_file) {
+        // A half-written picture is removed, but only a plain file: the path may name a
+        // device or a pipe (/dev/full, a FIFO) that is not ours to delete.
+        struct stat status_of_file {};
+        const bool plain_file =
+            fstat(fileno(picture_file), &status_of_file) == 0 && S_ISREG(status_of_file.st_mode);
         std::string error = WritePng(picture_file, *image.picture());
         if (std::fclose(picture_file) != 0 && error.empty()) error = std::strerror(errno);
         if (!error.empty()) {
-            std::remove(options.picture.c_str());
+            if (plain_file) std::remove(options.picture.c_str());
             status = Fail(kExitFailure, "cannot write " + options.picture + ": " + error);
         }
     }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -300,6 +301,26 @@ TEST_F(TraceProgram, ClosedStandardOutputDoesNotWriteIntoThePicture) {
     const std::optional<Bitmap> picture = ReadPng(png, &error);
     ASSERT_TRUE(picture) << error;
     EXPECT_EQ(picture->width(), 862);
+}
+
+// A picture that cannot be written is an error; a half-written plain file is removed, but a
+// device or a pipe named as the picture is never deleted.
+TEST_F(TraceProgram, PictureThatCannotBeWrittenIsReported) {
+    const std::string fifo = dir / "picture.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        // Opening waits for the writer; closing at once leaves it writing to no one.
+        close(open(fifo.c_str(), O_RDONLY));
+        _exit(0);
+    }
+    const Result result = RunTrace({"--keys", "1", "--picture", fifo}, ToFile(out));
+    waitpid(reader, nullptr, 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.stderr_text.starts_with("orbits-trace: cannot write " + fifo + ": "))
+        << result.stderr_text;
+    EXPECT_EQ(access(fifo.c_str(), F_OK), 0) << "the pipe was deleted";
+    EXPECT_EQ(Lines(ReadFile(out)).size(), 88u) << "the trace itself is complete";
 }
 
 TEST_F(TraceProgram, ReaderThatGoesAwayIsReportedNotFatal) {
