@@ -14,23 +14,18 @@ bool ParseCount(std::string_view text, std::int64_t max, std::int64_t& value) {
 }
 
 std::string ParseSize(std::string_view text, TraceOptions& options) {
-    const std::string bad =
-        "--size wants WIDTHxHEIGHT, such as 862x606, not '" + std::string(text) + "'";
     const auto cross = text.find('x');
-    if (cross == std::string_view::npos) return bad;
     std::int64_t width = 0, height = 0;
-    if (!ParseCount(text.substr(0, cross), kMaxSide, width) ||
-        !ParseCount(text.substr(cross + 1), kMaxSide, height)) {
-        if (ParseCount(text.substr(0, cross), INT64_MAX, width) &&
-            ParseCount(text.substr(cross + 1), INT64_MAX, height)) {
-            return "--size " + std::string(text) + " is too large: each side can be at most " +
-                   std::to_string(kMaxSide);
-        }
-        return bad;
+    if (cross == std::string_view::npos || !ParseCount(text.substr(0, cross), INT64_MAX, width) ||
+        !ParseCount(text.substr(cross + 1), INT64_MAX, height)) {
+        return "--size wants WIDTHxHEIGHT, such as 862x606, not '" + std::string(text) + "'";
+    }
+    const std::string too_large = "--size " + std::string(text) + " is too large: ";
+    if (width > kMaxSide || height > kMaxSide) {
+        return too_large + "each side can be at most " + std::to_string(kMaxSide);
     }
     if (width * height > kMaxPixels) {
-        return "--size " + std::string(text) + " is too large: at most " +
-               std::to_string(kMaxPixels) + " pixels";
+        return too_large + "at most " + std::to_string(kMaxPixels) + " pixels";
     }
     options.width = static_cast<int>(width);
     options.height = static_cast<int>(height);
