@@ -4,7 +4,6 @@
 // latest run, and whose two handlers do all the work: starten when it is created, volgende
 // for every character typed into it.
 
-#include <cstdint>
 #include <string_view>
 
 #include "app/key_cycle.h"
@@ -32,8 +31,6 @@ public:
     // Character handler: one orbit run. The character itself makes no difference. A failed
     // write passes through as EInOutError with the map selector unchanged.
     void volgende(std::string_view key);
-
-    std::int32_t MapSelector() const { return cycle_.MapSelector; }
 
     TImage Image1;
 

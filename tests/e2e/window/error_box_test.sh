@@ -92,12 +92,7 @@ grep -q "^orbits: " "$WORK/orbits.err" || fail "nothing said on standard error"
 head -c 2688 "$WORK/one.txt" | cmp - "$trace" || fail "not the first 2688 bytes"
 
 step "standard output closed: the box, and the display connection is not taken for it"
-env --default-signal=INT,HUP "$ORBITS" >&- 2>"$WORK/orbits.err" &
-ORBITS_PID=$!
-BACKGROUND_PIDS+=("$ORBITS_PID")
-WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-    fail "no window captioned Form1"
-xdotool windowfocus --sync "$WID"
+run_orbits closed "$ORBITS"
 keys a
 wait_box
 dismiss_box

@@ -46,20 +46,29 @@ start_x() {
     export DISPLAY=":$(head -n 1 "$WORK/display")"
 }
 
-# launch_orbits STDOUT [FILE_SIZE_LIMIT]: starts the program with standard output on the
-# path (a file, a FIFO, a device) and its files limited to that many bytes (a soft limit,
-# which the test may raise later); waits for its window and gives it the keyboard. Sets
-# ORBITS_PID and WID.
-launch_orbits() {
-    local stdout=$1 limit=${2:-unlimited}
+# run_orbits STDOUT COMMAND...: starts COMMAND, which runs the program, as from a terminal,
+# with its standard output on the path STDOUT (a file, a FIFO, a device) or closed when
+# STDOUT is "closed"; waits for the window and gives it the keyboard. Sets ORBITS_PID and WID.
+run_orbits() {
+    local stdout=$1
+    shift
     # As from a terminal: a shell script starts background commands with SIGINT ignored.
-    env --default-signal=INT,HUP prlimit --fsize="$limit:unlimited" "$ORBITS" >"$stdout" \
-        2>"$WORK/orbits.err" &
+    if [ "$stdout" = closed ]; then
+        env --default-signal=INT,HUP "$@" >&- 2>"$WORK/orbits.err" &
+    else
+        env --default-signal=INT,HUP "$@" >"$stdout" 2>"$WORK/orbits.err" &
+    fi
     ORBITS_PID=$!
     BACKGROUND_PIDS+=("$ORBITS_PID")
     WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
         fail "no window captioned Form1"
     xdotool windowfocus --sync "$WID"
+}
+
+# launch_orbits STDOUT [FILE_SIZE_LIMIT]: the program with its standard output on STDOUT and
+# its files limited to that many bytes (a soft limit, which the test may raise later).
+launch_orbits() {
+    run_orbits "$1" prlimit --fsize="${2:-unlimited}:unlimited" "$ORBITS"
 }
 
 # keys KEY...: real key events (xdotool key names), typed into the focused window.

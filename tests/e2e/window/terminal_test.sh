@@ -7,12 +7,7 @@ source "$(dirname "$0")/lib.sh"
 
 start_x 1280x1024x24 96
 trace="$WORK/terminal.txt"
-env --default-signal=INT,HUP "$PTY_RUN" "$trace" "$ORBITS" 2>"$WORK/orbits.err" &
-ORBITS_PID=$!
-BACKGROUND_PIDS+=("$ORBITS_PID")
-WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-    fail "no window captioned Form1"
-xdotool windowfocus --sync "$WID"
+run_orbits /dev/null "$PTY_RUN" "$trace" "$ORBITS"  # the runner says nothing itself
 
 for count in 1 2; do
     step "key $count: its whole run is on the terminal"
