@@ -10,14 +10,14 @@
 #include <string>
 
 #include "drawing/orbit_drawing.h"
+#include "support/real_text_reference.h"
 
 namespace orbits {
 namespace {
 
-std::string Text(double v) {
-    const RealTextChars chars = RealText(v);
-    return std::string(chars.begin(), chars.end());
-}
+std::string AsString(const RealTextChars& chars) { return std::string(chars.begin(), chars.end()); }
+
+std::string Text(double v) { return AsString(RealText(v)); }
 
 struct Case {
     const char* name;
@@ -29,6 +29,11 @@ void ExpectTexts(const Case* begin, const Case* end) {
     for (const Case* c = begin; c != end; ++c) {
         SCOPED_TRACE(c->name);
         EXPECT_EQ(Text(c->value), c->text);
+        // The references must give every worked text too, or their agreement below means little.
+        EXPECT_EQ(AsString(testing::ExactReferenceText(c->value)), c->text) << "exact reference";
+        if constexpr (testing::kHaveX87Reference) {
+            EXPECT_EQ(AsString(testing::X87ReferenceText(c->value)), c->text) << "x87 reference";
+        }
     }
 }
 
@@ -117,92 +122,45 @@ TEST(RealText, NonFiniteRightAligned) {
     ExpectTexts(std::begin(cases), std::end(cases));
 }
 
-#if defined(__x86_64__)
-
-// The text of `v` following the algorithm literally in the x87 extended type (64-bit
-// significand, round to nearest even: the default precision and rounding of Linux x86-64),
-// digit by digit. Only for |k| <= 27, where the powers of ten are exact.
-std::string ReferenceText(double v) {
-    auto power_of_ten = [](int n) {
-        EXPECT_LE(n, 27) << "beyond the exact powers";
-        long double power = 1;
-        for (int i = 0; i < n; ++i) {
-            power *= 10;
-        }
-        return power;
-    };
-    long double w = std::fabs(static_cast<long double>(v));
-    int e = 0;
-    while (w != 0) {
-        const int exponent2 = std::ilogb(w);
-        const int k = static_cast<int>(std::floor(exponent2 * 19728 / 65536.0));
-        if (k == 0) {
-            break;
-        }
-        w = k < 0 ? w * power_of_ten(-k) : w / power_of_ten(k);
-        e += k;
-    }
-    const long double product = w * power_of_ten(17);
-    auto t = static_cast<unsigned long long>(std::nearbyint(product));
-    int lead = 0;
-    if (t >= 1'000'000'000'000'000'000ULL) {
-        lead = 1;
-        t -= 1'000'000'000'000'000'000ULL;
-    }
-    char d[20];  // d[1] .. d[18] as digit values
-    for (int i = 18; i >= 1; --i) {
-        d[i] = static_cast<char>(t % 10);
-        t /= 10;
-    }
-    if (d[16] >= 5) {
-        int i = 15;
-        for (;;) {
-            if (i == 0) {
-                ++lead;
-                break;
-            }
-            if (++d[i] < 10) {
-                break;
-            }
-            d[i] = 0;
-            --i;
-        }
-    }
-    std::string shown;
-    if (lead == 0) {
-        for (int i = 1; i <= 15; ++i) shown += static_cast<char>('0' + d[i]);
-    } else {
-        shown += static_cast<char>('0' + lead);
-        for (int i = 1; i <= 14; ++i) shown += static_cast<char>('0' + d[i]);
-        ++e;
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%c%c.%sE%c%04d", std::signbit(v) ? '-' : ' ', shown[0],
-                  shown.c_str() + 1, e < 0 ? '-' : '+', e < 0 ? -e : e);
-    return text;
-}
-
-// Collects mismatches and reports the first few, so a systematic fault does not flood.
+// Every value is compared with the x87 reference where the machine has one and, when asked
+// (or where there is no x87 reference), with the exact one. Mismatches are collected and the
+// first few reported, so a systematic fault does not flood the log.
 class ReferenceComparison {
 public:
-    void Check(double v) {
+    void Check(double v, bool with_exact = true) {
         ++checked_;
-        const std::string expected = ReferenceText(v);
-        const std::string actual = Text(v);
-        if (actual != expected && ++mismatches_ <= 10) {
-            char value[64];
-            std::snprintf(value, sizeof value, "%a (%.17g)", v, v);
-            ADD_FAILURE() << value << ": got \"" << actual << "\", reference \"" << expected
-                          << "\"";
+        const RealTextChars actual = RealText(v);
+        if constexpr (testing::kHaveX87Reference) {
+            Compare(v, actual, testing::X87ReferenceText(v), "x87");
         }
+        if (with_exact || !testing::kHaveX87Reference) {
+            Compare(v, actual, testing::ExactReferenceText(v), "exact");
+        }
+    }
+    void CheckBothSigns(double v) {
+        Check(v);
+        Check(-v);
     }
     ~ReferenceComparison() { EXPECT_EQ(mismatches_, 0) << "of " << checked_ << " values"; }
 
 private:
+    void Compare(double v, const RealTextChars& actual, const RealTextChars& expected,
+                 const char* reference) {
+        if (actual == expected || ++mismatches_ > 10) return;
+        char value[64];
+        std::snprintf(value, sizeof value, "%a (%.17g)", v, v);
+        ADD_FAILURE() << value << ": got \"" << AsString(actual) << "\", " << reference
+                      << " reference \"" << AsString(expected) << "\"";
+    }
+
     long checked_ = 0;
     long mismatches_ = 0;
 };
 
+double FromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+
+// The values a run reports are k × 2^-32, k = 0 … 2^32 (the whole range is swept by the
+// opt-in verify target); these are all k × 2^-16 and a few million of the rest.
 TEST(RealTextReference, EveryMultipleOfTwoToMinus16) {
     ReferenceComparison comparison;
     for (int k = 0; k <= 65536; ++k) {
@@ -213,36 +171,119 @@ TEST(RealTextReference, EveryMultipleOfTwoToMinus16) {
 TEST(RealTextReference, MultiplesOfTwoToMinus32) {
     ReferenceComparison comparison;
     std::mt19937_64 random(20240611);
-    for (int i = 0; i < 500'000; ++i) {
+    // The exact reference is slower; it sees every 16th value, the x87 one all.
+    for (int i = 0; i < 2'000'000; ++i) {
         // Uniform over [0, 1], as most orbit values are.
         const std::uint64_t k = random() % ((std::uint64_t{1} << 32) + 1);
-        comparison.Check(std::ldexp(static_cast<double>(k), -32));
+        comparison.Check(std::ldexp(static_cast<double>(k), -32), i % 16 == 0);
     }
-    for (int i = 0; i < 500'000; ++i) {
+    for (int i = 0; i < 1'000'000; ++i) {
         // Spread over every magnitude down to 2^-32, as the doubling map's values near 0 are.
         const std::uint64_t k = (random() >> 32) >> (random() % 32);
-        comparison.Check(std::ldexp(static_cast<double>(k), -32));
+        comparison.Check(std::ldexp(static_cast<double>(k), -32), i % 16 == 0);
     }
 }
 
-TEST(RealTextReference, DoublesWithExactPowers) {
+// Any bit pattern with a finite value: every exponent, both signs, subnormals included.
+TEST(RealTextReference, ArbitraryDoubles) {
     ReferenceComparison comparison;
     std::mt19937_64 random(7);
-    // Exponents -89 .. 93 keep the first scaling step within 10^27.
-    std::uniform_int_distribution<int> exponent(-89, 93);
-    for (int i = 0; i < 500'000; ++i) {
-        const std::uint64_t sign = random() & (std::uint64_t{1} << 63);
-        const std::uint64_t fraction = random() & ((std::uint64_t{1} << 52) - 1);
-        const auto biased = static_cast<std::uint64_t>(exponent(random) + 1023);
-        comparison.Check(std::bit_cast<double>(sign | (biased << 52) | fraction));
+    for (int i = 0; i < 50'000; ++i) {
+        const double v = FromBits(random());
+        if (std::isfinite(v)) comparison.Check(v);
     }
 }
 
-#else
+TEST(RealTextReference, PowersOfTwoAndTheirNeighbours) {
+    ReferenceComparison comparison;
+    for (int exponent = -1074; exponent <= 1023; ++exponent) {
+        const double power = std::ldexp(1.0, exponent);
+        comparison.CheckBothSigns(power);
+        comparison.CheckBothSigns(std::nextafter(power, 0.0));
+        comparison.CheckBothSigns(std::nextafter(power, HUGE_VAL));
+    }
+}
 
-TEST(RealTextReference, NeedsX87) { GTEST_SKIP() << "the reference uses the x87 extended type"; }
+// The doubles nearest 10^n and 1.6 × 10^n and a few on each side: where the scaling loop's
+// decade changes, where w leaves [10, 16), and where a carry makes a new decade.
+TEST(RealTextReference, NextToPowersOfTen) {
+    ReferenceComparison comparison;
+    for (int n = -324; n <= 308; ++n) {
+        for (const char* format : {"1e%d", "1.6e%d"}) {
+            char decimal[16];
+            std::snprintf(decimal, sizeof decimal, format, n);
+            const double nearest = std::strtod(decimal, nullptr);
+            if (nearest == 0 || !std::isfinite(nearest)) continue;
+            double below = nearest;
+            double above = nearest;
+            comparison.CheckBothSigns(nearest);
+            for (int step = 0; step < 4; ++step) {
+                below = std::nextafter(below, 0.0);
+                above = std::nextafter(above, HUGE_VAL);
+                comparison.CheckBothSigns(below);
+                if (std::isfinite(above)) comparison.CheckBothSigns(above);
+            }
+        }
+    }
+}
 
-#endif
+// a × 2^-m with a odd has exactly m decimals, the last a 5. With 16 significant digits that 5
+// is the 16th: a tie, rounded up from [1, 10) and dropped from [10, 16). That needs
+// a × 2^-m in [10^(15-m), 10^(16-m)), which holds integers a for m <= 21.
+TEST(RealTextReference, TiesOnTheSixteenthDigit) {
+    ReferenceComparison comparison;
+    std::mt19937_64 random(16);
+    for (int m = 1; m <= 21; ++m) {
+        const double low = std::ceil(std::ldexp(std::pow(10.0, 15 - m), m));
+        const double high = std::ldexp(std::pow(10.0, 16 - m), m);
+        const auto first = static_cast<std::uint64_t>(low);
+        const auto count = static_cast<std::uint64_t>(high - low);
+        for (int i = 0; i < 400; ++i) {
+            const std::uint64_t a = (first + random() % count) | 1;
+            comparison.CheckBothSigns(std::ldexp(static_cast<double>(a), -m));
+        }
+    }
+}
+
+// Values whose scaled w falls in [10, 16), in every decade.
+TEST(RealTextReference, TheTenToSixteenBandInEveryDecade) {
+    ReferenceComparison comparison;
+    std::mt19937_64 random(1016);
+    std::uniform_real_distribution<double> band(1.0, 1.6);
+    for (int n = -308; n <= 307; ++n) {
+        for (int i = 0; i < 20; ++i) {
+            comparison.CheckBothSigns(band(random) * std::pow(10.0, n));
+        }
+    }
+}
+
+TEST(RealTextReference, SubnormalsAndHugeValues) {
+    ReferenceComparison comparison;
+    std::mt19937_64 random(1074);
+    const std::uint64_t fraction_mask = (std::uint64_t{1} << 52) - 1;
+    for (std::uint64_t fraction = 1; fraction <= 64; ++fraction) {
+        comparison.CheckBothSigns(FromBits(fraction));                      // the least subnormals
+        comparison.CheckBothSigns(FromBits(fraction_mask + 1 - fraction));  // the greatest
+    }
+    for (int i = 0; i < 2000; ++i) {
+        comparison.CheckBothSigns(FromBits(random() & fraction_mask));
+        // Binary exponents 960 to 1023, up to DBL_MAX.
+        const std::uint64_t biased = 1983 + random() % 64;
+        comparison.CheckBothSigns(FromBits((biased << 52) | (random() & fraction_mask)));
+    }
+    comparison.CheckBothSigns(DBL_MAX);
+    comparison.CheckBothSigns(std::nextafter(DBL_MAX, 0.0));
+}
+
+TEST(RealTextReference, ZerosInfinitiesAndNaN) {
+    ReferenceComparison comparison;
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const double v : {0.0, -0.0, infinity, -infinity, std::numeric_limits<double>::quiet_NaN(),
+                           -std::numeric_limits<double>::quiet_NaN(),
+                           FromBits(0x7ff0000000000001ULL), FromBits(0xfff8000000000001ULL)}) {
+        comparison.Check(v);
+    }
+}
 
 }  // namespace
 }  // namespace orbits
