@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: run test deps release check-build bench format clean
+.PHONY: run test deps release check-build bench format clean verify
 
 run: release
 	./$(RELEASE_DIR)/src/orbits
@@ -27,6 +27,15 @@ test: check-build
 
 bench: release
 	./$(RELEASE_DIR)/bench/orbits-bench
+
+# RealText against a reference on every value a run can report (minutes, both cores; not in CI).
+# VERIFY_ARGS passes options through, e.g. VERIFY_ARGS="--reference both".
+VERIFY_DIR := build/verify
+verify: deps
+	cmake -S . -B $(VERIFY_DIR) -DCMAKE_BUILD_TYPE=Release -DORBITS_VERIFY=ON -DORBITS_TESTS=OFF \
+		-DORBITS_BENCH=OFF -DORBITS_WINDOW=OFF
+	cmake --build $(VERIFY_DIR) -j $(JOBS) --target real-text-sweep
+	./$(VERIFY_DIR)/verify/real-text-sweep $(VERIFY_ARGS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
