@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: run test deps release check-build bench format clean verify
+.PHONY: run test deps release check-build bench format clean verify fuzz
 
 run: release
 	./$(RELEASE_DIR)/src/orbits
@@ -36,6 +36,13 @@ verify: deps
 		-DORBITS_BENCH=OFF -DORBITS_WINDOW=OFF
 	cmake --build $(VERIFY_DIR) -j $(JOBS) --target real-text-sweep
 	./$(VERIFY_DIR)/verify/real-text-sweep $(VERIFY_ARGS)
+
+# libFuzzer on RealText with AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
+# FUZZ_SECONDS bounds the run.
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	./fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
