@@ -1,0 +1,20 @@
+// The PNG functions of a build without libpng (ORBITS_PNG=OFF, for example a 32-bit or cross
+// build where the distribution has no libpng for the target): the trace is unchanged, and
+// every picture fails with a message that says why.
+
+#include "png_file.h"
+
+namespace orbits {
+
+namespace {
+constexpr const char* kUnavailable = "this build has no PNG support";
+}
+
+std::string WritePng(std::FILE*, const Bitmap&) { return kUnavailable; }
+
+std::optional<Bitmap> ReadPng(const std::string&, std::string* error) {
+    if (error) *error = kUnavailable;
+    return std::nullopt;
+}
+
+}  // namespace orbits
