@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: run test deps release check-build bench format clean verify fuzz
+.PHONY: run test deps release check-build bench format clean verify fuzz same-bytes
 
 run: release
 	./$(RELEASE_DIR)/src/orbits
@@ -43,6 +43,10 @@ FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	./fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# The trace of 100 keys from gcc and clang, -O0 and -O3, i386, aarch64 and valgrind, compared.
+same-bytes: deps
+	./tools/same-bytes
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
