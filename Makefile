@@ -25,8 +25,12 @@ check-build: deps
 test: check-build
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
+# Google Benchmark ratios, then start-up, typing ahead and memory of the real programs.
 bench: release
-	./$(RELEASE_DIR)/bench/orbits-bench
+	./$(RELEASE_DIR)/bench/orbits-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	bench/startup.sh $(RELEASE_DIR)
+	bench/typeahead.sh $(RELEASE_DIR)
+	bench/memory.sh $(RELEASE_DIR)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
