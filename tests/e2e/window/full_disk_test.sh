@@ -29,20 +29,6 @@ fi
 mounted=1
 
 start_x 1280x1024x24 96
-box_count() { xdotool search --onlyvisible --name '^orbits$' | wc -l; }
-wait_box() {
-    timeout 20 xdotool search --sync --onlyvisible --name '^orbits$' >/dev/null ||
-        fail "no error box captioned orbits"
-}
-dismiss_box() {
-    keys Return
-    local tries
-    for tries in $(seq 100); do
-        [ "$(box_count)" -eq 0 ] && return
-        sleep 0.05
-    done
-    fail "the error box is still open"
-}
 
 trace="$disk/trace.txt"
 "$ORBITS_TRACE" --keys 7 >"$WORK/seven.txt"

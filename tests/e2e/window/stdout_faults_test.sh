@@ -12,21 +12,6 @@ source "$(dirname "$0")/lib.sh"
 
 start_x 1280x1024x24 96
 
-box_count() { xdotool search --onlyvisible --name '^orbits$' | wc -l; }
-wait_box() {
-    timeout 20 xdotool search --sync --onlyvisible --name '^orbits$' >/dev/null ||
-        fail "no error box captioned orbits"
-}
-# dismiss_box: Enter on the box, which has the keyboard; the box must go.
-dismiss_box() {
-    keys Return
-    local tries
-    for tries in $(seq 100); do
-        [ "$(box_count)" -eq 0 ] && return
-        sleep 0.05
-    done
-    fail "the error box is still open"
-}
 # failing_key KEY: the key brings up the box, the program lives on, and the box goes.
 failing_key() {
     keys "$1"
