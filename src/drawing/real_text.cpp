@@ -10,12 +10,11 @@
 #include <cstdint>
 
 #include "orbit_drawing.h"
+#include "platform/uint128.h"
 
 namespace orbits {
 
 namespace {
-
-__extension__ typedef unsigned __int128 Uint128;
 
 // significand × 2^exponent. The significand's top bit is set, except for the value 0, whose
 // significand is 0. This is the extended format: 64 significant bits, no exponent limit
@@ -27,12 +26,12 @@ struct Extended {
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
-// Rounds `kept` + `rest` / 2^`rest_bits` to an integer, ties to even; `rest` < 2^`rest_bits`.
-// Returns the rounded significand and reports in `carried` whether it overflowed 64 bits
-// (then the result is 2^63 and the caller adds one to the exponent).
-constexpr std::uint64_t RoundHalfEven(std::uint64_t kept, Uint128 rest, int rest_bits,
+// Rounds `kept` + `rest` / 2^`rest_bits` to an integer, ties to even; `rest` < 2^`rest_bits`,
+// 1 <= `rest_bits` <= 64. Returns the rounded significand and reports in `carried` whether it
+// overflowed 64 bits (then the result is 2^63 and the caller adds one to the exponent).
+constexpr std::uint64_t RoundHalfEven(std::uint64_t kept, std::uint64_t rest, int rest_bits,
                                       bool& carried) {
-    const Uint128 half = Uint128{1} << (rest_bits - 1);
+    const std::uint64_t half = std::uint64_t{1} << (rest_bits - 1);
     carried = false;
     if (rest > half || (rest == half && (kept & 1) != 0)) {
         ++kept;
@@ -46,9 +45,9 @@ constexpr std::uint64_t RoundHalfEven(std::uint64_t kept, Uint128 rest, int rest
 
 // a × b rounded to 64 significant bits, ties to even; both operands non-zero.
 constexpr Extended Multiply(Extended a, Extended b) {
-    const Uint128 product = Uint128{a.significand} * b.significand;  // in [2^126, 2^128)
+    const UInt128 product = UInt128{a.significand} * b.significand;  // in [2^126, 2^128)
     const int shift = (product >> 127) != 0 ? 64 : 63;
-    const Uint128 rest = product & ((Uint128{1} << shift) - 1);
+    const auto rest = static_cast<std::uint64_t>(product & ((UInt128{1} << shift) - 1));
     bool carried = false;
     const std::uint64_t significand =
         RoundHalfEven(static_cast<std::uint64_t>(product >> shift), rest, shift, carried);
@@ -58,16 +57,16 @@ constexpr Extended Multiply(Extended a, Extended b) {
 // a ÷ b rounded to 64 significant bits, ties to even; both operands non-zero.
 Extended Divide(Extended a, Extended b) {
     // Shifting the dividend by 63 when a >= b and by 64 otherwise puts the quotient in
-    // [2^63, 2^64). The remainder r < b decides the rounding: 2r against b is the part
-    // below the last kept bit against one half.
+    // [2^63, 2^64). The remainder r < b decides the rounding: 2r against b (r against b - r,
+    // which cannot overflow) is the part below the last kept bit against one half.
     const int shift = a.significand >= b.significand ? 63 : 64;
-    const Uint128 dividend = Uint128{a.significand} << shift;
+    const UInt128 dividend = UInt128{a.significand} << shift;
     const auto quotient = static_cast<std::uint64_t>(dividend / b.significand);
-    const Uint128 twice_remainder = (dividend % b.significand) << 1;
+    const auto remainder = static_cast<std::uint64_t>(dividend % b.significand);
+    const std::uint64_t other_part = b.significand - remainder;
     std::uint64_t significand = quotient;
     int exponent = a.exponent - b.exponent - shift;
-    if (twice_remainder > b.significand ||
-        (twice_remainder == b.significand && (quotient & 1) != 0)) {
+    if (remainder > other_part || (remainder == other_part && (quotient & 1) != 0)) {
         ++significand;
         if (significand == 0) {
             significand = kTopBit;
@@ -129,7 +128,7 @@ constexpr std::array<Extended, kGreatestPower + 1> MakePowersOfTen() {
             }
             // Only the round bit and the sticky bit matter: represent the rest by a 2-bit
             // number with the same comparison against one half.
-            const Uint128 rest = (round_bit ? 2U : 0U) | (sticky ? 1U : 0U);
+            const std::uint64_t rest = (round_bit ? 2U : 0U) | (sticky ? 1U : 0U);
             bool carried = false;
             kept = RoundHalfEven(kept, rest, 2, carried);
             powers[n] = {kept, rest_bits + (carried ? 1 : 0)};

@@ -8,14 +8,15 @@
 #include <limits>
 #include <utility>
 
+#include "uint128.h"
+
 namespace orbits {
 
 namespace {
 
 // Coordinates are ints, so a difference needs 33 bits and a product of two differences 66:
-// the arithmetic below widens to 64 and, for such products, to 128 bits.
-__extension__ typedef __int128 Int128;
-__extension__ typedef unsigned __int128 UInt128;
+// the arithmetic below widens to 64 and, for such products, to 128 bits (UInt128, so the
+// products are arranged to be non-negative).
 
 // Floor and ceiling of a / b for b > 0 and a of either sign (built-in division truncates).
 template <typename T>
@@ -34,7 +35,9 @@ T CeilDiv(T a, T b) {
 // they run at most once or twice.
 std::uint64_t ISqrt(UInt128 n) {
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    const long double estimate = std::sqrt(static_cast<long double>(n));
+    const long double estimate =
+        std::sqrt(static_cast<long double>(static_cast<std::uint64_t>(n >> 64)) * 0x1p64L +
+                  static_cast<long double>(static_cast<std::uint64_t>(n)));
     std::uint64_t root =
         estimate >= static_cast<long double>(kMax) ? kMax : static_cast<std::uint64_t>(estimate);
     while (static_cast<UInt128>(root) * root > n) --root;
@@ -152,13 +155,18 @@ std::int64_t Canvas::PaintLine(Point from, Point to, Color color) {
     const std::int64_t major_sign = major_distance < 0 ? -1 : 1;
     const std::int64_t minor_sign = minor_distance < 0 ? -1 : 1;
 
-    // The first k with m(k) >= offset: m(k) >= M  <=>  2 k rise + steps - 1 >= 2 steps M. The
-    // product needs up to 66 bits; the result is capped at `steps`, past the last step.
+    // The first k with m(k) >= offset: m(k) >= M  <=>  2 k rise >= 2 steps M - steps + 1, which
+    // is positive for M >= 1. The product needs up to 66 bits; the result is capped at
+    // `steps`, past the last step.
     auto first_step_reaching = [steps, rise](std::int64_t offset) -> std::int64_t {
         if (offset <= 0) return 0;
         if (rise == 0) return steps;
-        const Int128 k = CeilDiv<Int128>(Int128{2} * steps * offset - steps + 1, Int128{2} * rise);
-        return static_cast<std::int64_t>(std::min<Int128>(k, steps));
+        const UInt128 needed =
+            UInt128{2} * static_cast<std::uint64_t>(steps) * static_cast<std::uint64_t>(offset) -
+            static_cast<std::uint64_t>(steps - 1);
+        const UInt128 divisor = static_cast<std::uint64_t>(2 * rise);
+        const UInt128 k = (needed + divisor - 1) / divisor;
+        return k >= static_cast<std::uint64_t>(steps) ? steps : static_cast<std::int64_t>(k);
     };
     // Offsets along an axis (in the walk's direction) that stay inside [0, size): half-open.
     auto inside_offsets = [](std::int64_t start, std::int64_t sign, std::int64_t size) {
@@ -181,9 +189,12 @@ std::int64_t Canvas::PaintLine(Point from, Point to, Color color) {
     // the walk moves an index by whole pixels and rows without checking each one.
     std::int64_t offset = 0, remainder = steps - 1;
     if (k_begin != 0) {
-        const Int128 numerator = Int128{2} * k_begin * rise + steps - 1;
-        offset = static_cast<std::int64_t>(numerator / (2 * steps));
-        remainder = static_cast<std::int64_t>(numerator % (2 * steps));
+        const UInt128 numerator =
+            UInt128{2} * static_cast<std::uint64_t>(k_begin) * static_cast<std::uint64_t>(rise) +
+            static_cast<std::uint64_t>(steps - 1);
+        const UInt128 twice_steps = static_cast<std::uint64_t>(2 * steps);
+        offset = static_cast<std::int64_t>(numerator / twice_steps);
+        remainder = static_cast<std::int64_t>(numerator % twice_steps);
     }
     const std::int64_t row_bytes = 3 * std::int64_t{bitmap_.width()};
     const std::int64_t major_bytes = major_sign * (x_major ? 3 : row_bytes);
