@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: run test deps release check-build bench format clean
+.PHONY: run test deps release check-build bench package format clean
 
 run: release
 	./$(RELEASE_DIR)/src/orbits
@@ -27,6 +27,12 @@ test: check-build
 
 bench: release
 	./$(RELEASE_DIR)/bench/orbits-bench
+
+# The Debian package, from the Release build; cpack names it orbits_VERSION_ARCH.deb.
+package: release
+	rm -f $(RELEASE_DIR)/orbits_*.deb
+	cd $(RELEASE_DIR) && cpack -G DEB
+	@echo "The package: $$(ls $(RELEASE_DIR)/orbits_*.deb)"
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
