@@ -4,8 +4,9 @@
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+VALGRIND_DIR := build/valgrind
 
-.PHONY: run test deps release check-build bench package format clean
+.PHONY: run test deps release check-build valgrind-build bench package format clean
 
 run: release
 	./$(RELEASE_DIR)/src/orbits
@@ -17,16 +18,30 @@ release: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DORBITS_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
+# The two programs without sanitizers, which valgrind cannot run beside, for the test
+# build's memcheck test: optimized a little so that valgrind's run stays short, with the
+# debug information its reports need.
+valgrind-build: deps
+	cmake -S . -B $(VALGRIND_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+		-DORBITS_WERROR=ON -DORBITS_TESTS=OFF -DORBITS_BENCH=OFF
+	cmake --build $(VALGRIND_DIR) -j $(JOBS) --target orbits orbits-trace
+
 # Warnings as errors, AddressSanitizer and UndefinedBehaviorSanitizer, every test.
-check-build: deps
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DORBITS_WERROR=ON -DORBITS_SANITIZE=ON
+check-build: deps valgrind-build
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DORBITS_WERROR=ON -DORBITS_SANITIZE=ON \
+		-DORBITS_VALGRIND_ORBITS=$(abspath $(VALGRIND_DIR))/src/orbits \
+		-DORBITS_VALGRIND_TRACE=$(abspath $(VALGRIND_DIR))/src/orbits-trace
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 test: check-build
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
+# Google Benchmark ratios, then start-up, typing ahead and memory of the real programs.
 bench: release
-	./$(RELEASE_DIR)/bench/orbits-bench
+	./$(RELEASE_DIR)/bench/orbits-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	bench/startup.sh $(RELEASE_DIR)
+	bench/typeahead.sh $(RELEASE_DIR)
+	bench/memory.sh $(RELEASE_DIR)
 
 # The Debian package, from the Release build; cpack names it orbits_VERSION_ARCH.deb.
 package: release

@@ -1,81 +1,54 @@
-// What a user waits for: one key (clear, run, write, plot), next to a baseline that only
-// clears the surface, in the same run.
+// What a user waits for: one key (clear, draw a start value, run, write, plot) on the
+// standard surface, next to the floor no key can beat: filling that surface with white.
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <span>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/key_cycle.h"
 
 namespace orbits {
 namespace {
 
-// Takes every write and keeps nothing, so only our own work is timed.
-class NullDevice : public OutputDevice {
-public:
-    int Open() override { return kNoError; }
-    bool IsCharacterDevice() override { return false; }
-    int WriteAll(std::span<const char> bytes) override {
-        benchmark::DoNotOptimize(bytes.data());
-        return kNoError;
-    }
-};
+constexpr int kWidth = 862;
+constexpr int kHeight = 606;
 
-// Baseline: the fill that starts every key, alone.
-void BM_ClearImageBaseline(benchmark::State& state) {
-    TImage image(862, 606);
+// The floor: a surface of the same size exists already and is only filled with white, every
+// pixel of it, as a key's clear would do if it knew nothing of what the last key drew.
+void BM_SurfaceFill(benchmark::State& state) {
+    Bitmap surface(kWidth, kHeight, kWhite);
     for (auto _ : state) {
-        ClearImage(image);
-        benchmark::DoNotOptimize(image.picture()->rgb());
+        surface.Fill({0, 0, kWidth, kHeight}, kWhite);
+        benchmark::DoNotOptimize(surface.rgb());
+        benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ClearImageBaseline);
+BENCHMARK(BM_SurfaceFill);
 
-// One key of each map in turn, on the standard image.
+// Whole keys, the map cycle going on from iteration to iteration, the trace going through
+// the real text output into /dev/null.
 void BM_KeyCycle(benchmark::State& state) {
-    TImage image(862, 606);
-    NullDevice device;
-    TextOutput output(device);
-    KeyCycle cycle(image, output);
-    cycle.Start();
-    for (auto _ : state) {
-        cycle.RunKey();
-        benchmark::DoNotOptimize(image.picture()->rgb());
+    const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        state.SkipWithError("cannot open /dev/null");
+        return;
     }
+    {
+        FileDescriptorDevice device(fd);
+        TextOutput output(device);
+        TImage image(kWidth, kHeight);
+        KeyCycle cycle(image, output);
+        cycle.Start();
+        for (auto _ : state) {
+            cycle.RunKey();
+            benchmark::DoNotOptimize(image.picture()->rgb());
+            benchmark::ClobberMemory();
+        }
+        output.Close();
+    }
+    ::close(fd);
 }
 BENCHMARK(BM_KeyCycle);
-
-// The trace alone: 87 lines of a doubling run through the text output.
-void BM_TraceLines(benchmark::State& state) {
-    NullDevice device;
-    TextOutput output(device);
-    for (auto _ : state) {
-        double a = 0x1p-32 * 134775814.0;
-        for (int index = 0; index < 87; ++index) {
-            a = a * 2.0 > 1.0 ? a * 2.0 - 1.0 : a * 2.0;
-            WriteTraceLine(output, index, a);
-        }
-        output.WriteLineEnd();
-    }
-}
-BENCHMARK(BM_TraceLines);
-
-// Baseline for the trace: the same lines from the C library's formatter (correctly rounded,
-// so not the same digits on every value) into a plain array.
-void BM_TraceLinesBaselineSnprintf(benchmark::State& state) {
-    char lines[87 * 32 + 2];
-    for (auto _ : state) {
-        double a = 0x1p-32 * 134775814.0;
-        char* cursor = lines;
-        for (int index = 0; index < 87; ++index) {
-            a = a * 2.0 > 1.0 ? a * 2.0 - 1.0 : a * 2.0;
-            cursor += std::snprintf(cursor, 32, "%3d : % .14E\r\n", index, a);
-        }
-        benchmark::DoNotOptimize(lines);
-    }
-}
-BENCHMARK(BM_TraceLinesBaselineSnprintf);
 
 }  // namespace
 }  // namespace orbits

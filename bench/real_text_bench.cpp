@@ -1,37 +1,24 @@
-// RealText against the standard library's formatter on the same values: std::to_chars with
-// 14 digits after the point gives 15 significant digits too (correctly rounded), so the ratio
-// is the price of the emulated extended arithmetic and the fixed layout.
+// RealText against the C and C++ libraries' formatters on the same values. Both give 15
+// significant digits, correctly rounded (so not always RealText's digits); the ratios are the
+// price of the emulated extended arithmetic and the fixed layout.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
+#include <cstdio>
 
-#include "drawing/orbit_drawing.h"
+#include "orbit_values.h"
 
 namespace orbits {
 namespace {
 
-// Orbit-like values: multiples of 2^-32 in [0, 1], most of them spread evenly (as the
-// half-turn and shift maps leave them), one in four small (as the doubling map's values near
-// 0 are). A fixed linear congruential sequence keeps every run on the same values.
-std::array<double, 1024> OrbitLikeValues() {
-    std::array<double, 1024> values{};
-    std::uint64_t state = 12345;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        std::uint64_t k = state >> 32;
-        if (i % 4 == 3) {
-            k >>= (state >> 16) % 32;
-        }
-        values[i] = std::ldexp(static_cast<double>(k), -32);
-    }
-    return values;
-}
+const std::array<double, 1024> kValues = FirstOrbitValues();
 
-const std::array<double, 1024> kValues = OrbitLikeValues();
+void CountValues(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues.size()));
+}
 
 void BM_RealText(benchmark::State& state) {
     for (auto _ : state) {
@@ -40,11 +27,11 @@ void BM_RealText(benchmark::State& state) {
             benchmark::DoNotOptimize(text);
         }
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues.size()));
+    CountValues(state);
 }
 BENCHMARK(BM_RealText);
 
-void BM_RealTextBaselineToChars(benchmark::State& state) {
+void BM_ToCharsE14(benchmark::State& state) {
     for (auto _ : state) {
         for (double v : kValues) {
             std::array<char, 32> text;
@@ -54,9 +41,22 @@ void BM_RealTextBaselineToChars(benchmark::State& state) {
             benchmark::DoNotOptimize(result);
         }
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues.size()));
+    CountValues(state);
 }
-BENCHMARK(BM_RealTextBaselineToChars);
+BENCHMARK(BM_ToCharsE14);
+
+void BM_SnprintfE14(benchmark::State& state) {
+    for (auto _ : state) {
+        for (double v : kValues) {
+            std::array<char, 32> text;
+            int length = std::snprintf(text.data(), text.size(), "%.14E", v);
+            benchmark::DoNotOptimize(text);
+            benchmark::DoNotOptimize(length);
+        }
+    }
+    CountValues(state);
+}
+BENCHMARK(BM_SnprintfE14);
 
 }  // namespace
 }  // namespace orbits

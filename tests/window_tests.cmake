@@ -37,3 +37,15 @@ window_e2e_test(window_typeahead typeahead_test.sh)
 window_e2e_test(window_under_window_manager window_manager_test.sh)
 window_e2e_test(window_without_display no_display_test.sh)
 window_e2e_test(window_display_lost display_lost_test.sh)
+window_e2e_test(window_stdout_faults stdout_faults_test.sh)
+# Mounts a small file system of its own: skipped (77) when not root or mounting is refused.
+window_e2e_test(window_full_disk full_disk_test.sh)
+set_tests_properties(window_full_disk PROPERTIES SKIP_RETURN_CODE 77)
+
+# Memcheck over the programs as built without sanitizers (the Makefile's valgrind build);
+# registered only when their paths are given.
+if(ORBITS_VALGRIND_ORBITS AND ORBITS_VALGRIND_TRACE)
+    window_e2e_test(window_valgrind valgrind_test.sh)
+    set_property(TEST window_valgrind APPEND PROPERTY ENVIRONMENT
+        "VALGRIND_ORBITS=${ORBITS_VALGRIND_ORBITS}" "VALGRIND_ORBITS_TRACE=${ORBITS_VALGRIND_TRACE}")
+endif()

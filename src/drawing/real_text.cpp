@@ -174,11 +174,31 @@ Extended Magnitude(std::uint64_t bits) {
 
 constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000;
 
-void WriteDigits(char* last, std::uint64_t value, int count) {
-    for (int i = 0; i < count; ++i) {
-        *last-- = static_cast<char>('0' + value % 10);
-        value /= 10;
+// "00" to "99": digits are written two at a time, which halves the chain of dependent
+// divisions that writing one at a time makes.
+constexpr std::array<char, 200> MakeDigitPairs() {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
+    return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
+
+void WritePair(char* out, std::uint32_t value) {  // value < 100
+    out[0] = kDigitPairs[2 * value];
+    out[1] = kDigitPairs[2 * value + 1];
+}
+
+// The 7 decimal digits of value < 10^7, leading zeros included.
+void WriteSevenDigits(char* out, std::uint32_t value) {
+    WritePair(out, value / 100'000);
+    value %= 100'000;
+    WritePair(out + 2, value / 1000);
+    value %= 1000;
+    WritePair(out + 4, value / 10);
+    out[6] = static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -245,15 +265,20 @@ RealTextChars RealText(double v) {
     }
     assert(shown < 1'000'000'000'000'000);
 
+    // The lead digit, then the 14 after the point as two halves of 7.
+    constexpr std::uint64_t kTenTo7 = 10'000'000, kTenTo14 = kTenTo7 * kTenTo7;
+    const std::uint64_t decimals = shown % kTenTo14;
     text[0] = negative ? '-' : ' ';
-    text[1] = static_cast<char>('0' + shown / 100'000'000'000'000);
+    text[1] = static_cast<char>('0' + shown / kTenTo14);
     text[2] = '.';
-    WriteDigits(&text[16], shown, 14);
+    WriteSevenDigits(&text[3], static_cast<std::uint32_t>(decimals / kTenTo7));
+    WriteSevenDigits(&text[10], static_cast<std::uint32_t>(decimals % kTenTo7));
     text[17] = 'E';
     text[18] = exponent10 < 0 ? '-' : '+';
     // |exponent10| <= 324: the least subnormal is about 4.9e-324, DBL_MAX about 1.8e308.
-    const int magnitude10 = exponent10 < 0 ? -exponent10 : exponent10;
-    WriteDigits(&text[22], static_cast<std::uint64_t>(magnitude10), 4);
+    const auto magnitude10 = static_cast<std::uint32_t>(exponent10 < 0 ? -exponent10 : exponent10);
+    WritePair(&text[19], magnitude10 / 100);
+    WritePair(&text[21], magnitude10 % 100);
     return text;
 }
 

@@ -119,9 +119,7 @@ void Bitmap::Fill(Rect area, Color color) {
     }
 }
 
-Canvas::Canvas(int width, int height) : bitmap_(width, height, kWhite) {}
-
-void Canvas::FillRect(Rect rect) { bitmap_.Fill(rect, brush_color_); }
+Canvas::Canvas(int width, int height) : bitmap_(width, height, kWhite), ground_(kWhite) {}
 
 void Canvas::MoveTo(Point to) { pen_position_ = to; }
 
@@ -136,7 +134,10 @@ void Canvas::MoveTo(Point to) { pen_position_ = to; }
 void Canvas::LineTo(Point to) {
     const Point from = pen_position_;
     pen_position_ = to;
+    Remember({Mark::kLine, from, to}, PaintLine(from, to, kBlack));
+}
 
+std::int64_t Canvas::PaintLine(Point from, Point to, Color color) {
     const std::int64_t dx = std::int64_t{to.x} - from.x, dy = std::int64_t{to.y} - from.y;
     const bool x_major = std::abs(dx) >= std::abs(dy);
     const std::int64_t major_start = x_major ? from.x : from.y;
@@ -147,7 +148,7 @@ void Canvas::LineTo(Point to) {
     const std::int64_t minor_distance = x_major ? dy : dx;
     const std::int64_t steps = std::abs(major_distance);  // < 2^32
     const std::int64_t rise = std::abs(minor_distance);   // <= steps
-    if (steps == 0) return;
+    if (steps == 0) return 0;
     const std::int64_t major_sign = major_distance < 0 ? -1 : 1;
     const std::int64_t minor_sign = minor_distance < 0 ? -1 : 1;
 
@@ -164,19 +165,26 @@ void Canvas::LineTo(Point to) {
         return sign > 0 ? std::pair{-start, size - start} : std::pair{start - size + 1, start + 1};
     };
 
-    const auto [major_begin, major_end] = inside_offsets(major_start, major_sign, major_size);
-    const auto [minor_begin, minor_end] = inside_offsets(minor_start, minor_sign, minor_size);
-    const std::int64_t k_begin =
-        std::max({std::int64_t{0}, major_begin, first_step_reaching(minor_begin)});
-    const std::int64_t k_end = std::min({steps, major_end, first_step_reaching(minor_end)});
-    if (k_begin >= k_end) return;
+    // A line between two pixels of the bitmap (a chart's every segment) lies inside as a
+    // whole: it needs none of the wide arithmetic of clipping.
+    std::int64_t k_begin = 0, k_end = steps;
+    if (!bitmap_.Contains(from.x, from.y) || !bitmap_.Contains(to.x, to.y)) {
+        const auto [major_begin, major_end] = inside_offsets(major_start, major_sign, major_size);
+        const auto [minor_begin, minor_end] = inside_offsets(minor_start, minor_sign, minor_size);
+        k_begin = std::max({std::int64_t{0}, major_begin, first_step_reaching(minor_begin)});
+        k_end = std::min({steps, major_end, first_step_reaching(minor_end)});
+        if (k_begin >= k_end) return 0;
+    }
 
     // m(k) as quotient and remainder, advanced by one step at a time: adding 2 rise <= 2 steps
     // to the remainder carries at most once. Every step from k_begin to k_end lies inside, so
     // the walk moves an index by whole pixels and rows without checking each one.
-    const Int128 numerator = Int128{2} * k_begin * rise + steps - 1;
-    const std::int64_t offset = static_cast<std::int64_t>(numerator / (2 * steps));
-    std::int64_t remainder = static_cast<std::int64_t>(numerator % (2 * steps));
+    std::int64_t offset = 0, remainder = steps - 1;
+    if (k_begin != 0) {
+        const Int128 numerator = Int128{2} * k_begin * rise + steps - 1;
+        offset = static_cast<std::int64_t>(numerator / (2 * steps));
+        remainder = static_cast<std::int64_t>(numerator % (2 * steps));
+    }
     const std::int64_t row_bytes = 3 * std::int64_t{bitmap_.width()};
     const std::int64_t major_bytes = major_sign * (x_major ? 3 : row_bytes);
     const std::int64_t minor_bytes = minor_sign * (x_major ? row_bytes : 3);
@@ -188,14 +196,19 @@ void Canvas::LineTo(Point to) {
     std::int64_t index = x_major ? first_minor * row_bytes + 3 * first_major
                                  : first_major * row_bytes + 3 * first_minor;
     std::uint8_t* const pixels = bitmap_.rgb_.data();
+    // Without a branch on the minor step: on a steep chart segment it comes at irregular
+    // intervals, and mispredicting it cost more than the rest of the step.
+    const std::int64_t twice_rise = 2 * rise, twice_steps = 2 * steps;
+    const std::uint8_t rgb[3] = {color.red, color.green, color.blue};
     for (std::int64_t k = k_begin; k < k_end; ++k) {
         assert(index >= 0 && static_cast<std::size_t>(index) + 3 <= bitmap_.rgb_.size());
-        pixels[index] = kBlack.red, pixels[index + 1] = kBlack.green,
-        pixels[index + 2] = kBlack.blue;
-        index += major_bytes;
-        remainder += 2 * rise;
-        if (remainder >= 2 * steps) remainder -= 2 * steps, index += minor_bytes;
+        std::memcpy(pixels + index, rgb, 3);
+        remainder += twice_rise;
+        const bool carry = remainder >= twice_steps;
+        remainder -= carry ? twice_steps : 0;
+        index += major_bytes + (carry ? minor_bytes : 0);
     }
+    return k_end - k_begin;
 }
 
 // Row by row: a pixel of row y is inside (brush) when its left and right neighbours and the
@@ -204,10 +217,55 @@ void Canvas::LineTo(Point to) {
 // EllipseRow, never from the bitmap, so a clipped edge shows fill, not outline. Only the box's
 // rows inside the bitmap are visited and every run is clipped before it is painted.
 void Canvas::Ellipse(Rect box) {
-    if (box.right <= box.left || box.bottom <= box.top) return;
-    if (box.right <= 0 || box.left >= bitmap_.width()) return;
+    Remember({Mark::kEllipse, {box.left, box.top}, {box.right, box.bottom}},
+             PaintEllipse(box, kBlack, brush_color_));
+}
+
+namespace {
+
+// The run of row y and the part of it that is not outline, from the runs of rows y - 1, y, y + 1.
+Span InnerSpan(const Span& above, const Span& here, const Span& below) {
+    return {std::max({here.left + 1, above.left, below.left}),
+            std::min({here.right - 1, above.right, below.right})};
+}
+
+// Boxes up to this size keep their shape (one entry per row); larger ones, which a chart never
+// draws, are worked out row by row on each call.
+constexpr std::int64_t kShapeMaxWidth = 1 << 20;
+constexpr std::int64_t kShapeMaxHeight = 1 << 10;
+
+}  // namespace
+
+const Canvas::EllipseShape& Canvas::ShapeOf(int width, int height) {
+    if (shape_.width == width && shape_.height == height) return shape_;
+    shape_.width = width, shape_.height = height;
+    shape_.rows.clear();
+    const Rect box{0, 0, width, height};
+    Span above = kNoSpan, here = EllipseRow(box, 0);
+    for (int y = 0; y < height; ++y) {
+        const Span below = EllipseRow(box, y + 1);
+        const Span inner = here.Empty() ? kNoSpan : InnerSpan(above, here, below);
+        // Offsets within [0, width) when not empty; kNoSpan's ends become an empty range.
+        auto narrow = [](std::int64_t v) {
+            return static_cast<int>(std::clamp<std::int64_t>(v, -1, kShapeMaxWidth));
+        };
+        shape_.rows.push_back(here.Empty()
+                                  ? EllipseRowShape{1, 1, 0, 0}
+                                  : EllipseRowShape{narrow(here.left), narrow(inner.left),
+                                                    narrow(inner.right), narrow(here.right)});
+        if (inner.Empty()) shape_.rows.back().inner_left = 1, shape_.rows.back().inner_right = 0;
+        above = here;
+        here = below;
+    }
+    return shape_;
+}
+
+std::int64_t Canvas::PaintEllipse(Rect box, Color outline, Color fill) {
+    if (box.right <= box.left || box.bottom <= box.top) return 0;
+    if (box.right <= 0 || box.left >= bitmap_.width()) return 0;
     const std::int64_t y_begin = std::max(box.top, 0);
     const std::int64_t y_end = std::min(box.bottom, bitmap_.height());
+    if (y_begin >= y_end) return 0;
 
     auto paint = [this](std::int64_t y, std::int64_t left, std::int64_t right, Color color) {
         // Clamp to one column either side of the bitmap: still outside, and fits an int.
@@ -217,25 +275,107 @@ void Canvas::Ellipse(Rect box) {
         if (left <= right)
             bitmap_.FillRow(static_cast<int>(y), clamp(left), clamp(right + 1), color);
     };
+    auto paint_row = [&](std::int64_t y, const Span& here, const Span& inner) {
+        if (here.Empty()) return;
+        if (inner.Empty()) {
+            paint(y, here.left, here.right, outline);
+        } else {
+            paint(y, here.left, inner.left - 1, outline);
+            paint(y, inner.left, inner.right, fill);
+            paint(y, inner.right + 1, here.right, outline);
+        }
+    };
 
-    Span above = EllipseRow(box, y_begin - 1);
-    Span here = EllipseRow(box, y_begin);
-    for (std::int64_t y = y_begin; y < y_end; ++y) {
-        const Span below = EllipseRow(box, y + 1);
-        if (!here.Empty()) {
-            const Span inner{std::max({here.left + 1, above.left, below.left}),
-                             std::min({here.right - 1, above.right, below.right})};
-            if (inner.Empty()) {
-                paint(y, here.left, here.right, kBlack);
-            } else {
-                paint(y, here.left, inner.left - 1, kBlack);
-                paint(y, inner.left, inner.right, brush_color_);
-                paint(y, inner.right + 1, here.right, kBlack);
+    const std::int64_t width = std::int64_t{box.right} - box.left;
+    const std::int64_t height = std::int64_t{box.bottom} - box.top;
+    if (box.left >= 0 && box.right <= bitmap_.width() && height <= kShapeMaxHeight) {
+        // Every column of the box is inside (a chart's discs, but for the few at its edges):
+        // pixel by pixel, with no clipping but the rows'.
+        const EllipseShape& shape = ShapeOf(static_cast<int>(width), static_cast<int>(height));
+        const std::uint8_t outline_rgb[3] = {outline.red, outline.green, outline.blue};
+        const std::uint8_t fill_rgb[3] = {fill.red, fill.green, fill.blue};
+        for (std::int64_t y = y_begin; y < y_end; ++y) {
+            const EllipseRowShape& row = shape.rows[static_cast<std::size_t>(y - box.top)];
+            std::uint8_t* p = bitmap_.rgb_.data() + 3 * (y * bitmap_.width() + box.left);
+            for (int x = row.left; x <= row.right; ++x) {
+                const bool inner = x >= row.inner_left && x <= row.inner_right;
+                std::memcpy(p + 3 * x, inner ? fill_rgb : outline_rgb, 3);
             }
         }
-        above = here;
-        here = below;
+    } else if (width <= kShapeMaxWidth && height <= kShapeMaxHeight) {
+        const EllipseShape& shape = ShapeOf(static_cast<int>(width), static_cast<int>(height));
+        const std::int64_t left = box.left;
+        for (std::int64_t y = y_begin; y < y_end; ++y) {
+            const EllipseRowShape& row = shape.rows[static_cast<std::size_t>(y - box.top)];
+            paint_row(y, {left + row.left, left + row.right},
+                      {left + row.inner_left, left + row.inner_right});
+        }
+    } else {
+        Span above = EllipseRow(box, y_begin - 1);
+        Span here = EllipseRow(box, y_begin);
+        for (std::int64_t y = y_begin; y < y_end; ++y) {
+            const Span below = EllipseRow(box, y + 1);
+            paint_row(y, here, here.Empty() ? kNoSpan : InnerSpan(above, here, below));
+            above = here;
+            here = below;
+        }
     }
+    return (y_end - y_begin) * std::min<std::int64_t>(width, bitmap_.width());
+}
+
+void Canvas::FillRect(Rect rect) {
+    const bool whole = rect.left <= 0 && rect.top <= 0 && rect.right >= bitmap_.width() &&
+                       rect.bottom >= bitmap_.height();
+    if (whole && ground_ == brush_color_) {
+        // Every pixel not under a mark still has the colour of the last whole fill.
+        for (const Mark& mark : marks_) {
+            const Rect area{mark.from.x, mark.from.y, mark.to.x, mark.to.y};
+            switch (mark.kind) {
+                case Mark::kLine:
+                    PaintLine(mark.from, mark.to, brush_color_);
+                    break;
+                case Mark::kEllipse:
+                    PaintEllipse(area, brush_color_, brush_color_);
+                    break;
+                case Mark::kRect:
+                    bitmap_.Fill(area, brush_color_);
+                    break;
+            }
+        }
+        marks_.clear();
+        marked_pixels_ = 0;
+        return;
+    }
+    bitmap_.Fill(rect, brush_color_);
+    if (whole) {
+        ground_ = brush_color_;
+        marks_.clear();
+        marked_pixels_ = 0;
+    } else if (rect.right > rect.left && rect.bottom > rect.top) {
+        const std::int64_t columns = std::clamp<std::int64_t>(
+            std::int64_t{std::min(rect.right, bitmap_.width())} - std::max(rect.left, 0), 0,
+            bitmap_.width());
+        const std::int64_t rows = std::clamp<std::int64_t>(
+            std::int64_t{std::min(rect.bottom, bitmap_.height())} - std::max(rect.top, 0), 0,
+            bitmap_.height());
+        Remember({Mark::kRect, {rect.left, rect.top}, {rect.right, rect.bottom}}, columns * rows);
+    }
+}
+
+// Repainting a line costs more per pixel than a fill, which writes whole rows at memory
+// speed; past an eighth of the bitmap the fill is the cheaper way back to one colour.
+void Canvas::Remember(Mark mark, std::int64_t pixels) {
+    if (!ground_ || pixels == 0) return;
+    constexpr std::size_t kMaxMarks = 4096;
+    const std::int64_t budget = std::int64_t{bitmap_.width()} * bitmap_.height() / 8;
+    if (marks_.size() >= kMaxMarks || marked_pixels_ + pixels > budget) {
+        ground_.reset();
+        marks_.clear();
+        marked_pixels_ = 0;
+        return;
+    }
+    marks_.push_back(mark);
+    marked_pixels_ += pixels;
 }
 
 Canvas& TImage::canvas() {

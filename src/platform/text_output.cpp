@@ -86,6 +86,11 @@ int FileDescriptorDevice::Open() {
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags < 0) return errno == EBADF ? kFileNotOpenForOutput : IoErrorCodeFromErrno(errno);
     if ((flags & O_ACCMODE) == O_RDONLY) return kFileNotOpenForOutput;
+    struct stat status {};
+    struct stat null_status {};
+    null_device_ = ::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode) &&
+                   ::stat("/dev/null", &null_status) == 0 && S_ISCHR(null_status.st_mode) &&
+                   status.st_rdev == null_status.st_rdev;
     return kNoError;
 }
 
@@ -95,6 +100,7 @@ bool FileDescriptorDevice::IsCharacterDevice() {
 }
 
 int FileDescriptorDevice::WriteAll(std::span<const char> bytes) {
+    if (null_device_) return kNoError;
     while (!bytes.empty()) {
         const long written = write_(fd_, bytes.data(), bytes.size());
         if (written > 0) {

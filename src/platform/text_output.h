@@ -64,7 +64,9 @@ public:
 void ReserveStandardDescriptors();
 
 // A POSIX file descriptor: retries EINTR, finishes short writes, waits out EAGAIN on a
-// non-blocking descriptor; a write that makes no progress is a full disk.
+// non-blocking descriptor; a write that makes no progress is a full disk. Output to the null
+// device is dropped without a system call: the kernel would drop it anyway and never fails
+// such a write, and as a character device it would otherwise cost one call per line.
 class FileDescriptorDevice : public OutputDevice {
 public:
     // Shaped like write(2), which is used when none is given; tests pass one that scripts
@@ -79,6 +81,7 @@ public:
 private:
     int fd_;
     WriteFunction write_;
+    bool null_device_ = false;
 };
 
 // The buffered text stream. Text is copied into a 128-byte buffer, which is written out

@@ -513,6 +513,69 @@ TEST(Canvas, EllipseUsesTheBrushAndLeavesThePenAlone) {
     EXPECT_EQ(Picture(canvas.bitmap()), (std::vector<std::string>{"...###", "####g#", "...###"}));
 }
 
+// A fill of the whole bitmap in the colour of the last whole fill repaints only what was drawn
+// since. Whatever was drawn in between (lines and ellipses leaving the bitmap, rectangles in
+// other colours, more than is worth repainting), the bitmap must come out all one colour.
+TEST(Canvas, WholeFillAfterAnyDrawingLeavesOneColour) {
+    constexpr int kWidth = 40, kHeight = 30;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> coordinate(-25, 65), op(0, 9), count(0, 60);
+    const Color brushes[] = {kRed, kGreen, kBlack, kWhite};
+    Canvas canvas(kWidth, kHeight);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        const int ops = round % 10 == 9 ? 400 : count(random);  // now and then, far too many
+        for (int i = 0; i < ops; ++i) {
+            canvas.set_brush_color(brushes[random() % 4]);
+            const Point a{coordinate(random), coordinate(random)};
+            const Point b{coordinate(random), coordinate(random)};
+            switch (op(random)) {
+                case 0:
+                    canvas.FillRect({a.x, a.y, b.x, b.y});
+                    break;
+                case 1:
+                case 2:
+                case 3:
+                    canvas.Ellipse({a.x, a.y, a.x + b.x / 4, a.y + b.y / 4});
+                    break;
+                case 4:
+                    canvas.MoveTo(a);
+                    break;
+                default:
+                    canvas.LineTo(a);
+                    break;
+            }
+        }
+        const Color ground = round % 7 == 6 ? kGreen : kWhite;
+        canvas.set_brush_color(ground);
+        canvas.FillRect({round % 3 == 0 ? -5 : 0, 0, kWidth, kHeight + round % 2});
+        ASSERT_EQ(canvas.bitmap(), Bitmap(kWidth, kHeight, ground));
+    }
+}
+
+// An ellipse keeps the shape of the last box size it drew: drawing boxes of changing sizes in
+// turn on one canvas, cleared in between, must give what each gives on a canvas of its own.
+TEST(Canvas, EllipsesOfChangingSizesDrawAsOnAFreshCanvas) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> corner(-8, 20), size(0, 9);
+    Canvas shared(16, 12);
+    for (int i = 0; i < 2000; ++i) {
+        const int left = corner(random), top = corner(random);
+        const int width = i % 3 == 0 ? 6 : size(random), height = i % 3 == 0 ? 6 : size(random);
+        const Rect box{left, top, left + width, top + height};
+        SCOPED_TRACE(::testing::Message() << "box " << box.left << ", " << box.top << ", "
+                                          << box.right << ", " << box.bottom);
+        shared.set_brush_color(kWhite);
+        shared.FillRect({0, 0, 16, 12});
+        shared.set_brush_color(kRed);
+        shared.Ellipse(box);
+        Canvas fresh(16, 12);
+        fresh.set_brush_color(kRed);
+        fresh.Ellipse(box);
+        ASSERT_EQ(shared.bitmap(), fresh.bitmap());
+    }
+}
+
 TEST(TImage, SurfaceIsCreatedWhiteAtTheSizeOfTheFirstRequest) {
     TImage image(862, 606);
     EXPECT_FALSE(image.HasSurface());

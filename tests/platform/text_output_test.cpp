@@ -461,8 +461,10 @@ TEST_F(FileDescriptorDeviceTest, PipeSeesNothingUntilA128ByteBlockIsFull) {
     EXPECT_EQ(ReadAvailable(read_end), all.substr(256));
 }
 
-TEST_F(FileDescriptorDeviceTest, DevNullGetsOneWritePerLine) {
-    FileDescriptorDevice device(Keep(::open("/dev/null", O_WRONLY)), &CountingWrite);
+// /dev/zero takes writes and drops them like /dev/null, but gets no shortcut: a character
+// device of any kind gets one write per line.
+TEST_F(FileDescriptorDeviceTest, CharacterDeviceGetsOneWritePerLine) {
+    FileDescriptorDevice device(Keep(::open("/dev/zero", O_WRONLY)), &CountingWrite);
     TextOutput output(device);
     for (int k = 0; k < 3; ++k) {
         WriteLine(output, k);
@@ -470,6 +472,15 @@ TEST_F(FileDescriptorDeviceTest, DevNullGetsOneWritePerLine) {
     }
     EXPECT_EQ(output.Close(), kNoError);
     EXPECT_EQ(g_write_calls, 3);
+}
+
+TEST_F(FileDescriptorDeviceTest, NullDeviceTakesEverythingWithoutWriting) {
+    FileDescriptorDevice device(Keep(::open("/dev/null", O_WRONLY)), &CountingWrite);
+    TextOutput output(device);
+    for (int k = 0; k < 10; ++k) WriteLine(output, k);
+    EXPECT_EQ(output.IoResult(), kNoError);
+    EXPECT_EQ(output.Close(), kNoError);
+    EXPECT_EQ(g_write_calls, 0);
 }
 
 TEST_F(FileDescriptorDeviceTest, TerminalShowsEachLineAsItEnds) {

@@ -41,8 +41,12 @@ alive
 xdotool search --onlyvisible --name '^Form1$' >/dev/null || fail "Escape closed the window"
 
 step "control characters, AltGr-like Ctrl+Alt, UTF-8 characters of 2, 3 and 4 bytes, a dead key"
+# Keysyms the virtual keyboard lacks get keycodes of their own first: left to xdotool, each
+# would be typed through a keycode remapped for that one key and mapped back at once, which a
+# busy program can read after the remap back.
+"$X_TOOL" bind eacute EuroSign U1F600 dead_acute
 keys ctrl+Tab Return BackSpace ctrl+space space shift+a ctrl+alt+a
-xdotool type --delay 30 'é€😀'
+keys eacute EuroSign U1F600  # 'é€😀'
 keys dead_acute e  # composed: one character
 expect_picture 14
 

@@ -107,3 +107,21 @@ expect_trace() {
 }
 
 alive() { kill -0 "$ORBITS_PID" 2>/dev/null || fail "orbits has ended"; }
+
+# The error box, captioned "orbits": how many are on the screen; wait_box waits until one
+# comes up and sets BOX to it; dismiss_box presses Enter on it (it has the keyboard) and
+# waits until it has gone.
+box_count() { xdotool search --onlyvisible --name '^orbits$' | wc -l; }
+wait_box() {
+    BOX=$(timeout 20 xdotool search --sync --onlyvisible --name '^orbits$' | head -n 1) ||
+        fail "no error box captioned orbits"
+}
+dismiss_box() {
+    keys Return
+    local tries
+    for tries in $(seq 100); do
+        [ "$(box_count)" -eq 0 ] && return
+        sleep 0.05
+    done
+    fail "the error box is still open"
+}

@@ -2,10 +2,16 @@
 // started from one, and copies what reaches the terminal to a file as it arrives.
 //
 //   orbits-pty-run FILE PROGRAM [ARGUMENT...]
+//   orbits-pty-run --hang-up PROGRAM [ARGUMENT...]
 //
 // The terminal is raw, so the bytes arrive as written (no CR added before LF). Standard
 // input and standard error stay as they are. Exits with the program's status (128 + the
 // signal when a signal ended it) once the program has ended and the terminal is drained.
+//
+// With --hang-up the terminal's other side is closed before the program starts, as when the
+// terminal window goes away under a program it does not control: every write to it then
+// fails with EIO. The terminal is never the program's controlling terminal, so no SIGHUP
+// comes with it.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -28,12 +34,15 @@ int Fail(const char* what) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: orbits-pty-run FILE PROGRAM [ARGUMENT...]\n");
+        std::fprintf(stderr,
+                     "usage: orbits-pty-run FILE PROGRAM [ARGUMENT...]\n"
+                     "       orbits-pty-run --hang-up PROGRAM [ARGUMENT...]\n");
         return 125;
     }
-    const int out = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0) return Fail(argv[1]);
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    const bool hang_up = std::strcmp(argv[1], "--hang-up") == 0;
+    const int out = hang_up ? -1 : open(argv[1], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!hang_up && out < 0) return Fail(argv[1]);
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return Fail("posix_openpt");
     const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
     if (terminal < 0) return Fail("open the terminal");
@@ -41,14 +50,18 @@ int main(int argc, char** argv) {
     if (tcgetattr(terminal, &mode) != 0) return Fail("tcgetattr");
     cfmakeraw(&mode);
     if (tcsetattr(terminal, TCSANOW, &mode) != 0) return Fail("tcsetattr");
+    if (hang_up) {
+        close(master);
+        master = -1;
+    }
 
     const pid_t child = fork();
     if (child < 0) return Fail("fork");
     if (child == 0) {
         dup2(terminal, STDOUT_FILENO);
         close(terminal);
-        close(master);
-        close(out);
+        if (master >= 0) close(master);
+        if (out >= 0) close(out);
         execvp(argv[2], argv + 2);
         std::fprintf(stderr, "orbits-pty-run: %s: %s\n", argv[2], std::strerror(errno));
         _exit(127);
@@ -56,7 +69,7 @@ int main(int argc, char** argv) {
     close(terminal);
     // Reading the master ends with EIO once nobody has the terminal open any more.
     char buffer[4096];
-    for (;;) {
+    while (master >= 0) {
         const ssize_t count = read(master, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) break;

@@ -10,6 +10,9 @@
 //                                     print the colour ("R G B") when the whole window shows
 //                                     that one colour, apart from where the window OVER lies
 //                                     on top of it; fail with the number of colours if not
+//   orbits-x-tool bind KEYSYM...      give each keysym (by name, e.g. eacute, U1F600) a keycode
+//                                     of its own that had none, for good, so that typing it
+//                                     needs no remapping at the moment of the key
 //
 // WINDOW is an X window id in decimal or hexadecimal. The grab reads the pixels with
 // XGetImage and converts them by the visual's channel masks, so no colour conversion of a
@@ -163,15 +166,52 @@ int Plain(Display* display, Window window, Window over) {
 
 }  // namespace
 
+// xdotool types a keysym that has no keycode by remapping a spare keycode, pressing it and
+// mapping it back at once; a program that reads the key after the remap back sees another
+// symbol or none. Keysyms bound beforehand are typed with their own keycodes.
+int Bind(Display* display, char** names, int count) {
+    int min_keycode = 0, max_keycode = 0;
+    XDisplayKeycodes(display, &min_keycode, &max_keycode);
+    int per_keycode = 0;
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min_keycode),
+                                      max_keycode - min_keycode + 1, &per_keycode);
+    int keycode = max_keycode;
+    for (int i = 0; i < count; ++i) {
+        const KeySym keysym = XStringToKeysym(names[i]);
+        if (keysym == NoSymbol) return Fail(std::string("no keysym named ") + names[i]);
+        auto unused = [&](int code) {
+            for (int k = 0; k < per_keycode; ++k) {
+                if (map[(code - min_keycode) * per_keycode + k] != NoSymbol) return false;
+            }
+            return true;
+        };
+        while (keycode >= min_keycode && !unused(keycode)) --keycode;
+        if (keycode < min_keycode) return Fail("no free keycode left");
+        KeySym symbols[2] = {keysym, keysym};
+        XChangeKeyboardMapping(display, keycode, 2, symbols, 1);
+        map[(keycode - min_keycode) * per_keycode] = keysym;
+    }
+    XFree(map);
+    XSync(display, False);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "bind" && argc > 2) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return Fail("cannot open the display");
+        const int status = Bind(display, argv + 2, argc - 2);
+        XCloseDisplay(display);
+        return status;
+    }
     const bool known = (command == "close" && argc == 3) || (command == "grab" && argc == 4) ||
                        (command == "expect" && argc == 5) ||
                        (command == "plain" && (argc == 3 || argc == 4));
     if (!known) {
         return Fail(
             "usage: orbits-x-tool close WINDOW | grab WINDOW FILE.png | "
-            "expect WINDOW FILE.png SECONDS | plain WINDOW [OVER]");
+            "expect WINDOW FILE.png SECONDS | plain WINDOW [OVER] | bind KEYSYM...");
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display) return Fail("cannot open the display");

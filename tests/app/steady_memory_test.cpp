@@ -1,0 +1,53 @@
+// A program that runs for hours of typing must not grow: once the first keys have sized
+// everything (the surface, the repaint marks), a key allocates nothing at all. Counted at
+// operator new, so any container that grows, any string built per line, shows up.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <span>
+
+#include "app/key_cycle.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace orbits {
+namespace {
+
+// Takes every byte and keeps none, as the null device does.
+class DiscardingDevice : public OutputDevice {
+public:
+    int Open() override { return kNoError; }
+    bool IsCharacterDevice() override { return false; }
+    int WriteAll(std::span<const char>) override { return kNoError; }
+};
+
+TEST(SteadyMemory, KeysAfterTheFirstAllocateNothing) {
+    TImage image(862, 606);
+    DiscardingDevice device;
+    TextOutput output(device);
+    KeyCycle cycle(image, output);
+    cycle.Start();
+    for (int key = 0; key < 10; ++key) cycle.RunKey();
+
+    const long before = g_allocations.load();
+    for (int key = 0; key < 3000; ++key) cycle.RunKey();
+    EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+}  // namespace
+}  // namespace orbits
