@@ -6,7 +6,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 VALGRIND_DIR := build/valgrind
 
-.PHONY: run test deps release check-build valgrind-build bench format clean verify fuzz same-bytes
+.PHONY: run test deps release check-build valgrind-build bench package format clean verify fuzz same-bytes
 
 run: release
 	./$(RELEASE_DIR)/src/orbits
@@ -62,6 +62,12 @@ fuzz: deps
 # The trace of 100 keys from gcc and clang, -O0 and -O3, i386, aarch64 and valgrind, compared.
 same-bytes: deps
 	./tools/same-bytes
+
+# The Debian package, from the Release build; cpack names it orbits_VERSION_ARCH.deb.
+package: release
+	rm -f $(RELEASE_DIR)/orbits_*.deb
+	cd $(RELEASE_DIR) && cpack -G DEB
+	@echo "The package: $$(ls $(RELEASE_DIR)/orbits_*.deb)"
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

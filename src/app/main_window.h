@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/key_cycle.h"
+#include "app/main_icon.h"
 #include "platform/canvas.h"
 #include "platform/text_output.h"
 #include "platform/window.h"
@@ -16,9 +17,6 @@ namespace orbits {
 // The window as the program stores it: outer corner at 198, 171, client area 862 × 606 at
 // text height 13, caption "Form1".
 FormDescription Form1Description();
-
-// The program's icon, 32 × 32.
-Bitmap MainIcon();
 
 class TForm1 : public TForm {
 public:

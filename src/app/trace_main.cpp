@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
     const TraceOptionsResult parsed = ParseTraceOptions(arguments);
     if (!parsed.error.empty()) return Fail(kExitUsage, parsed.error + " (see --help)");
     const TraceOptions& options = parsed.options;
-    if (options.help) {
-        const std::string usage = TraceUsage();
-        std::fwrite(usage.data(), 1, usage.size(), stdout);
+    if (options.help || options.version) {
+        const std::string text = options.help ? TraceUsage() : TraceVersion();
+        std::fwrite(text.data(), 1, text.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : kExitFailure;
     }
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "app/version.h"
+
 namespace orbits {
 
 namespace {
@@ -45,6 +47,10 @@ TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments
             options.help = true;
             continue;
         }
+        if (name == "--version") {
+            options.version = true;
+            continue;
+        }
         if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
@@ -80,7 +86,7 @@ TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments
             options.picture = value;
         }
     }
-    if (options.help || options.picture.empty()) return result;
+    if (options.help || options.version || options.picture.empty()) return result;
     if (options.width == 0 || options.height == 0) {
         result.error = "--picture needs a size of at least 1x1";
     } else if (options.keys == 0) {
@@ -102,9 +108,12 @@ std::string TraceUsage() {
            "  --size WxH         image size; each side at most 16384\n"
            "  --picture FILE     save the picture of the last run as a PNG file\n"
            "  --help             show this text\n"
+           "  --version          show the version\n"
            "\n"
            "Exit status: 0 on success, 1 when standard output or the picture cannot be\n"
            "written (what was written is an exact prefix of the trace), 2 for bad arguments.\n";
 }
+
+std::string TraceVersion() { return "orbits-trace " + std::string(kVersion) + "\n"; }
 
 }  // namespace orbits

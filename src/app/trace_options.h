@@ -15,6 +15,7 @@ struct TraceOptions {
     int height = 606;
     std::string picture;  // empty: save no picture
     bool help = false;
+    bool version = false;
 };
 
 // Limits that keep a run within memory: the surface takes 3 bytes a pixel.
@@ -28,10 +29,14 @@ struct TraceOptionsResult {
 };
 
 // Parses the arguments after the program name: --keys N, --size WxH, --picture FILE (each
-// also as --name=value) and --help.
+// also as --name=value), --help and --version. With --help or --version the others are
+// still checked, but not against each other.
 TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments);
 
 // The text --help prints.
 std::string TraceUsage();
+
+// The line --version prints: the program's name and the project's version.
+std::string TraceVersion();
 
 }  // namespace orbits

@@ -272,6 +272,9 @@ TForm::TForm(const FormDescription& description) : impl_(std::make_unique<Impl>(
     Fl::fatal = ReportFatalToolkitError;
     fl_open_display();
     Fl::visual(FL_RGB);  // pictures show with their exact colours
+    // The window's class is the program's name, as desktops expect when they match a running
+    // window to its menu entry (orbits.desktop); the toolkit would call it "FLTK".
+    Fl_Window::default_xclass(program_invocation_short_name);
     float horizontal_dpi = 0, vertical_dpi = 0;
     Fl::screen_dpi(horizontal_dpi, vertical_dpi, Fl::screen_num(description.left, description.top));
     const int text_height = TextHeightForDpi(vertical_dpi);

@@ -94,6 +94,17 @@ TEST(TraceOptions, BadArgumentsGetOneLine) {
     }
 }
 
+TEST(TraceOptions, VersionSkipsThePictureChecksButNotBadArguments) {
+    const TraceOptionsResult asked = Parse({"--keys", "0", "--picture", "p.png", "--version"});
+    EXPECT_EQ(asked.error, "");
+    EXPECT_TRUE(asked.options.version);
+    EXPECT_FALSE(asked.options.help);
+
+    const TraceOptionsResult bad = Parse({"--version", "--colour"});
+    EXPECT_EQ(bad.error, "unknown argument '--colour'");
+    EXPECT_EQ(Parse({"--version=1"}).error, "unknown argument '--version=1'");
+}
+
 TEST(TraceOptions, HelpWinsOverEverythingElse) {
     const TraceOptionsResult result = Parse({"--keys", "0", "--picture", "p.png", "--help"});
     EXPECT_EQ(result.error, "");

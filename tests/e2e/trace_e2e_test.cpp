@@ -278,6 +278,15 @@ TEST_F(TraceProgram, HelpExplainsAndSucceeds) {
     EXPECT_NE(ReadFile(out).find("--picture"), std::string::npos);
 }
 
+TEST_F(TraceProgram, VersionIsOneLineAndSucceeds) {
+    const Result result = RunTrace({"--version", "--keys", "3"}, ToFile(out));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.stderr_text, "");
+    const std::string text = ReadFile(out);
+    EXPECT_TRUE(text.starts_with("orbits-trace ")) << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line, nothing of a trace";
+}
+
 TEST_F(TraceProgram, FullDiskIsReported) {
     const Result result = RunTrace({"--keys", "2"}, ToFile("/dev/full"));
     EXPECT_EQ(result.status, 1);

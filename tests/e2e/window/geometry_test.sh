@@ -33,6 +33,10 @@ step "the program's icon: 32 x 32"
 xprop -id "$WID" _NET_WM_ICON >"$WORK/icon"
 grep -q "Icon (32 x 32)" "$WORK/icon" || fail "no 32 x 32 icon: $(head -c 200 "$WORK/icon")"
 
+step "the window's class is the program's name, which names its menu entry"
+[ "$(xprop -id "$WID" WM_CLASS)" = 'WM_CLASS(STRING) = "orbits", "Orbits"' ] ||
+    fail "window class: $(xprop -id "$WID" WM_CLASS)"
+
 step "before the first key: one plain colour, not white"
 background=$("$X_TOOL" plain "$WID") || fail "the window is not one plain colour before a key"
 [ "$background" != "255 255 255" ] || fail "the background is white"

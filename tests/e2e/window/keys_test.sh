@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Keys that count and keys that do not, typed into the real window with standard output on a
-# file or a pipe ($1: file | pipe): the trace is byte for byte that of the counting keys,
+# file, a pipe or /dev/null ($1: file | pipe | null), as a launcher that keeps no trace starts
+# it: the trace is byte for byte that of the counting keys (where it can be read back),
 # the window shows the latest run's picture (also after minimize and restore), Escape does
 # not close it, and closing it ends the program with status 0.
 source "$(dirname "$0")/lib.sh"
-mode=${1:?file or pipe}
+mode=${1:?file, pipe or null}
 
 start_x 1280x1024x24 96
 export LC_ALL=C.UTF-8  # so that characters beyond Latin-1 come through as UTF-8
@@ -18,6 +19,7 @@ case "$mode" in
         BACKGROUND_PIDS+=("$reader")
         launch_orbits "$WORK/pipe"
         ;;
+    null) launch_orbits /dev/null ;;
     *) fail "unknown mode $mode" ;;
 esac
 
@@ -56,6 +58,6 @@ expect_picture 14
 step "close: status 0, the whole trace"
 close_window
 expect_exit 0
-[ "$mode" = file ] || wait "$reader"
-expect_trace "$trace" 14
+[ "$mode" != pipe ] || wait "$reader"
+[ "$mode" = null ] || expect_trace "$trace" 14
 echo "PASS"

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built from a Release build of its own, checked with
+# lintian and desktop-file-validate, and, when run as root, installed with dpkg, run from
+# /usr/bin and removed again. The README's pictures must be in it and up to date.
+#
+# Usage: package_test.sh SOURCE_DIR BUILD_DIR WINDOW(ON|OFF) CXX_COMPILER
+set -euo pipefail
+source_dir=$1
+build=$2
+window=$3
+compiler=$4
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+step() { echo "--- $*"; }
+
+step "a Release build with only what ships, and cpack"
+# Only what ships: no tests, no benchmarks. Two jobs, as the tests beside this one need the
+# rest of a 2-core machine.
+cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$compiler" \
+    -DORBITS_TESTS=OFF -DORBITS_BENCH=OFF -DORBITS_WINDOW="$window" >"$build.configure.log" ||
+    { cat "$build.configure.log"; fail "configure"; }
+cmake --build "$build" -j 2 >"$build.build.log" 2>&1 || { cat "$build.build.log"; fail "build"; }
+rm -f "$build"/orbits_*.deb
+(cd "$build" && cpack -G DEB) >"$build.cpack.log" 2>&1 || { cat "$build.cpack.log"; fail "cpack"; }
+debs=("$build"/orbits_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single orbits_*.deb"
+deb=${debs[0]}
+echo "$deb"
+version=$(dpkg-deb -f "$deb" Version)
+
+step "the files a user needs are in it"
+dpkg-deb -c "$deb" | awk '{ print $1, $NF }' >"$build.contents"
+expected=(
+    "-rwxr-xr-x ./usr/bin/orbits-trace"
+    "-rw-r--r-- ./usr/share/man/man1/orbits-trace.1.gz"
+    "-rw-r--r-- ./usr/share/doc/orbits/copyright"
+    "-rw-r--r-- ./usr/share/doc/orbits/changelog.gz"
+    "-rw-r--r-- ./usr/share/doc/orbits/README.md"
+)
+if [ "$window" = ON ]; then
+    expected+=(
+        "-rwxr-xr-x ./usr/bin/orbits"
+        "-rw-r--r-- ./usr/share/man/man1/orbits.1.gz"
+        "-rw-r--r-- ./usr/share/applications/orbits.desktop"
+        "-rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/orbits.png"
+    )
+fi
+for entry in "${expected[@]}"; do
+    grep -qxF -- "$entry" "$build.contents" || fail "not in the package: $entry"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libpng16-16 libstdc++6 $([ "$window" = ON ] && echo libfltk1.3 libx11-6); do
+    [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
+        fail "Depends lacks $library: $depends"
+done
+[ "$("$build/src/orbits-trace" --version)" = "orbits-trace $version" ] ||
+    fail "orbits-trace --version says '$("$build/src/orbits-trace" --version)', the package $version"
+
+step "lintian: no errors"
+# lintian warns on stderr when run as root; only its report matters here.
+lintian --pedantic --display-info "$deb" >"$build.lintian" 2>/dev/null || true
+cat "$build.lintian"
+! grep -q '^E: ' "$build.lintian" || fail "lintian reports errors"
+
+step "the desktop entry is valid and names the program and its icon"
+desktop=$source_dir/packaging/orbits.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+grep -qx 'Exec=orbits' "$desktop" && grep -qx 'Icon=orbits' "$desktop" &&
+    grep -qx 'Terminal=true' "$desktop" || fail "the desktop entry does not start orbits in a terminal with its icon"
+
+step "the README's pictures exist and are what the programs draw today"
+pictures=$(grep -o '](docs/[^)]*\.png)' "$source_dir/README.md" | sed 's/^](//; s/)$//')
+[ -n "$pictures" ] || fail "the README shows no pictures"
+for picture in $pictures; do
+    [ -f "$source_dir/$picture" ] || fail "the README shows $picture, which does not exist"
+    grep -qxF -- "-rw-r--r-- ./usr/share/doc/orbits/$picture" "$build.contents" ||
+        fail "$picture is not in the package beside the README"
+done
+keys=1
+for map in half-turn doubling shift; do
+    "$build/src/orbits-trace" --keys $keys --picture "$build/$map.png" >/dev/null
+    cmp -s "$build/$map.png" "$source_dir/docs/$map.png" ||
+        fail "docs/$map.png is not the picture of $keys keys: run tools/readme-pictures"
+    keys=$((keys + 1))
+done
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP the installation: dpkg -i needs root (this runs as $(id -un))"
+    exit 0
+fi
+
+step "installed with dpkg"
+# One installation at a time, also across work trees on one machine: dpkg has a single
+# database, and another test's package would replace this one under it.
+exec 9>/tmp/orbits-package-test.lock
+flock --timeout 300 9 || fail "another package test holds the lock"
+installed_before=false
+if dpkg-query -W -f='${Status}' orbits 2>/dev/null | grep -q 'install ok installed'; then
+    installed_before=true
+    echo "orbits $(dpkg-query -W -f='${Version}' orbits) was installed before; it is replaced and left so"
+fi
+remove() {
+    $installed_before || dpkg -r orbits >/dev/null || echo "dpkg -r orbits failed" >&2
+}
+trap remove EXIT
+# dpkg takes no waiting option: another package manager running on the machine holds its lock
+# for a while.
+for tries in $(seq 60); do
+    dpkg -i "$deb" >"$build.dpkg.log" 2>&1 && break
+    grep -q 'lock' "$build.dpkg.log" || { cat "$build.dpkg.log"; fail "dpkg -i"; }
+    sleep 2
+done
+[ "$(dpkg-query -W -f='${Status} ${Version}' orbits)" = "install ok installed $version" ] ||
+    { cat "$build.dpkg.log"; fail "orbits $version is not installed"; }
+
+step "the installed orbits-trace writes the same bytes as the one built"
+[ "$(command -v orbits-trace)" = /usr/bin/orbits-trace ] || fail "orbits-trace is not /usr/bin's"
+cmp <(/usr/bin/orbits-trace --keys 1) <("$build/src/orbits-trace" --keys 1) ||
+    fail "/usr/bin/orbits-trace --keys 1 differs from the built one"
+
+step "the manual pages"
+pages=(orbits-trace)
+[ "$window" = ON ] && pages+=(orbits)
+# A minimal system may tell dpkg to leave out manual pages; then there are none to find.
+if grep -qs '^path-exclude=\?/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
+    echo "SKIP: dpkg here leaves out /usr/share/man"
+else
+    for page in "${pages[@]}"; do
+        [ "$(man -w "$page")" = "/usr/share/man/man1/$page.1.gz" ] || fail "man -w $page: $(man -w "$page" 2>&1)"
+    done
+fi
+
+if [ "$window" = ON ]; then
+    step "the menu entry and its icon; the window program starts"
+    desktop-file-validate /usr/share/applications/orbits.desktop ||
+        fail "the installed desktop entry is not valid"
+    cmp /usr/share/icons/hicolor/32x32/apps/orbits.png "$build/packaging/orbits.png" ||
+        fail "the installed icon is not the one orbits-icon draws"
+    file /usr/share/icons/hicolor/32x32/apps/orbits.png | grep -q 'PNG image data, 32 x 32' ||
+        fail "the icon is not a 32 x 32 PNG"
+    # Without a display it gets as far as opening one: its libraries are all there.
+    status=0
+    message=$(env -u DISPLAY /usr/bin/orbits 2>&1 >/dev/null) || status=$?
+    [ "$status" -eq 1 ] && [ "$message" = "orbits: cannot open the X display (DISPLAY is not set)" ] ||
+        fail "/usr/bin/orbits without a display: status $status, '$message'"
+fi
+echo "PASS"
