@@ -39,6 +39,9 @@ void BM_KeyCycle(benchmark::State& state) {
         TImage image(kWidth, kHeight);
         KeyCycle cycle(image, output);
         cycle.Start();
+        // As in a running program, the surface exists and has been drawn on: the first key's
+        // allocation and page faults are start-up, not a key.
+        for (int key = 0; key < 3; ++key) cycle.RunKey();
         for (auto _ : state) {
             cycle.RunKey();
             benchmark::DoNotOptimize(image.picture()->rgb());

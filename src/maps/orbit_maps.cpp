@@ -33,15 +33,16 @@ std::int32_t FullMask31() {
 }
 
 double ShiftMap(double a, RandomSource& random) {
-    double y = a;
-    for (int i = 0; i < 16; ++i) y = y * 2.0;
+    // 16 doublings, and below 16 halvings, as one multiplication each: scaling by a power of
+    // two is exact unless it overflows (to infinity either way) or leaves the normal range,
+    // which an integer below 2^32 halved 16 times never does.
+    const double y = a * 65536.0;
     const std::int32_t c = TruncateToLow32(y);
     // Doubling in 32 bits wraps; the mask then clears the sign bit, so d is never negative.
     const std::uint32_t d =
         (static_cast<std::uint32_t>(c) << 1) & static_cast<std::uint32_t>(FullMask31());
     const std::uint32_t g = random.NextRandom() > 0.5 ? 1u : 0u;
-    double r = static_cast<double>(d | g);
-    for (int i = 0; i < 16; ++i) r = r / 2.0;
+    const double r = static_cast<double>(d | g) / 65536.0;
     return Reduce(r);
 }
 

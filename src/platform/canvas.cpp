@@ -308,9 +308,15 @@ std::int64_t Canvas::PaintEllipse(Rect box, Color outline, Color fill) {
         for (std::int64_t y = y_begin; y < y_end; ++y) {
             const EllipseRowShape& row = shape.rows[static_cast<std::size_t>(y - box.top)];
             std::uint8_t* p = bitmap_.rgb_.data() + 3 * (y * bitmap_.width() + box.left);
-            for (int x = row.left; x <= row.right; ++x) {
-                const bool inner = x >= row.inner_left && x <= row.inner_right;
-                std::memcpy(p + 3 * x, inner ? fill_rgb : outline_rgb, 3);
+            auto put = [p](int from, int to, const std::uint8_t* rgb) {  // columns [from, to)
+                for (int x = from; x < to; ++x) std::memcpy(p + 3 * x, rgb, 3);
+            };
+            if (row.inner_left > row.inner_right) {
+                put(row.left, row.right + 1, outline_rgb);
+            } else {
+                put(row.left, row.inner_left, outline_rgb);
+                put(row.inner_left, row.inner_right + 1, fill_rgb);
+                put(row.inner_right + 1, row.right + 1, outline_rgb);
             }
         }
     } else if (width <= kShapeMaxWidth && height <= kShapeMaxHeight) {
