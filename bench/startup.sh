@@ -25,9 +25,12 @@ for _ in $(seq 200); do
 done
 export DISPLAY=":$(head -n 1 "$work/display")"
 
+# xmessage warns about fonts on standard error on every start; keep that out of the report
+# unless the probe fails.
 for _ in $(seq "$runs"); do
     "$probe" "$orbits" >>"$work/orbits"
-    "$probe" xmessage -geometry 862x606+198+171 orbits >>"$work/xmessage"
+    "$probe" xmessage -geometry 862x606+198+171 orbits >>"$work/xmessage" 2>"$work/xmessage.err" ||
+        { cat "$work/xmessage.err" >&2; exit 1; }
 done
 
 # median FILE COLUMN
