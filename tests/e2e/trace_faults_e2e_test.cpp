@@ -25,67 +25,21 @@
 #include <thread>
 #include <vector>
 
+#include "support/trace_process.h"
+
 namespace orbits {
 namespace {
 
-// A program that has not ended after this long hangs: the alarm ends it with SIGALRM, which
-// the test then reports as a signal instead of waiting for the test runner's timeout.
-constexpr unsigned kHangSeconds = 60;
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char pattern[] = "/tmp/orbits-trace-faults-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-struct Result {
-    int status = -1;  // exit status, or 128 + signal
-    std::string stderr_text;
-};
-
-int StatusOf(int wait_status) {
-    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-}
+using testing::kHangSeconds;
+using testing::ReadFile;
+using testing::Result;
+using testing::StatusOf;
+using testing::TempDir;
 
 // Runs orbits-trace --keys `keys` with standard output on `stdout_fd` (which the caller still
 // owns) and standard error collected.
 Result RunTrace(int keys, int stdout_fd) {
-    int error_pipe[2];
-    if (pipe(error_pipe) != 0) return {};
-    const std::string count = std::to_string(keys);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(error_pipe[1], STDERR_FILENO);
-        close(error_pipe[0]);
-        close(error_pipe[1]);
-        dup2(stdout_fd, STDOUT_FILENO);
-        alarm(kHangSeconds);
-        execl(ORBITS_TRACE_PATH, ORBITS_TRACE_PATH, "--keys", count.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(error_pipe[1]);
-    Result result;
-    char buffer[4096];
-    for (ssize_t n; (n = read(error_pipe[0], buffer, sizeof buffer)) > 0;) {
-        result.stderr_text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(error_pipe[0]);
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    result.status = StatusOf(wait_status);
-    return result;
+    return testing::RunTrace({"--keys", std::to_string(keys)}, testing::ToDescriptor(stdout_fd));
 }
 
 // Starts `body` in a child process (a reader on the other end of a pipe or a terminal);

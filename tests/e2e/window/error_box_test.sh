@@ -15,23 +15,6 @@ source "$(dirname "$0")/lib.sh"
 
 start_x 1280x1024x24 96
 
-# wait_box: sets BOX to the error box, which must come up.
-wait_box() {
-    BOX=$(timeout 20 xdotool search --sync --onlyvisible --name '^orbits$' | head -n 1) ||
-        fail "no error box captioned orbits"
-}
-box_count() { xdotool search --onlyvisible --name '^orbits$' | wc -l; }
-# dismiss_box: Enter on the box, which has the keyboard; the box must go.
-dismiss_box() {
-    keys Return
-    local tries
-    for tries in $(seq 100); do
-        [ "$(box_count)" -eq 0 ] && return
-        sleep 0.05
-    done
-    fail "the error box is still open"
-}
-
 step "/dev/full: the box over a white picture"
 launch_orbits /dev/full
 keys a

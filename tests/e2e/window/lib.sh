@@ -86,16 +86,23 @@ expect_picture() {
 # close_window: what the window manager's close button does.
 close_window() { "$X_TOOL" close "$WID"; }
 
-# expect_exit STATUS: the program ends within a while, with that status.
-expect_exit() {
-    local tries status=0
-    for tries in $(seq 300); do
+# wait_exit [SECONDS]: waits up to SECONDS (15) for the program to end and sets STATUS to its
+# exit status; returns 1 when it still runs.
+wait_exit() {
+    local seconds=${1:-15} tries
+    for tries in $(seq $((seconds * 20))); do
         kill -0 "$ORBITS_PID" 2>/dev/null || break
         sleep 0.05
     done
-    kill -0 "$ORBITS_PID" 2>/dev/null && fail "orbits still runs"
-    wait "$ORBITS_PID" || status=$?
-    [ "$status" -eq "$1" ] || fail "orbits exited with $status, expected $1"
+    kill -0 "$ORBITS_PID" 2>/dev/null && return 1
+    STATUS=0
+    wait "$ORBITS_PID" || STATUS=$?
+}
+
+# expect_exit STATUS: the program ends within a while, with that status.
+expect_exit() {
+    wait_exit || fail "orbits still runs"
+    [ "$STATUS" -eq "$1" ] || fail "orbits exited with $STATUS, expected $1"
 }
 
 # expect_trace FILE KEYS [SIZE]: FILE holds byte for byte the trace of that many keys.

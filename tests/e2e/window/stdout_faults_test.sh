@@ -23,18 +23,13 @@ failing_key() {
 # expect_tail_status: closing the window ends the program. A tail still in the buffer that
 # cannot be written is an error with its message; with nothing left over the status is 0.
 expect_tail_status() {
-    local message=$1 tries status=0
+    local message=$1
     close_window
-    for tries in $(seq 300); do
-        kill -0 "$ORBITS_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$ORBITS_PID" 2>/dev/null && fail "orbits still runs"
-    wait "$ORBITS_PID" || status=$?
-    case "$status" in
+    wait_exit || fail "orbits still runs"
+    case "$STATUS" in
         0) [ ! -s "$WORK/orbits.err" ] || fail "status 0 but something said on standard error" ;;
         1) [ "$(cat "$WORK/orbits.err")" = "orbits: $message" ] || fail "not the message '$message'" ;;
-        *) fail "orbits exited with $status" ;;
+        *) fail "orbits exited with $STATUS" ;;
     esac
 }
 

@@ -25,18 +25,12 @@ expect_clean() {
 }
 # expect_window_exit LOG: the window program, closed, ends with status 0 and a clean log.
 expect_window_exit() {
-    local tries status=0
     # Valgrind's leak check at the end takes a while, longer on a busy machine.
-    for tries in $(seq 1200); do
-        kill -0 "$ORBITS_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$ORBITS_PID" 2>/dev/null; then
+    if ! wait_exit 60; then
         tail -n 5 "$1" >&2
         fail "orbits still runs 60 s after the close ($(box_count) error boxes open)"
     fi
-    wait "$ORBITS_PID" || status=$?
-    expect_clean "$1" 0 "$status"
+    expect_clean "$1" 0 "$STATUS"
 }
 
 step "orbits-trace: 20 keys and the picture of the last run"

@@ -1,0 +1,117 @@
+#pragma once
+// Running the real orbits-trace (ORBITS_TRACE_PATH) as a child with its standard output set
+// up as a test needs, and its standard error and exit status collected.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orbits::testing {
+
+// A directory of its own for each test, removed with everything in it.
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char pattern[] = "/tmp/orbits-trace-test-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// How standard output of the child is set up.
+struct StdoutSetup {
+    std::string file;     // write to this file (created, truncated)
+    int fd = -1;          // or use this descriptor
+    bool closed = false;  // or leave standard output closed
+    rlim_t file_size_limit = RLIM_INFINITY;
+};
+
+inline StdoutSetup ToFile(const std::string& path, rlim_t file_size_limit = RLIM_INFINITY) {
+    StdoutSetup setup;
+    setup.file = path;
+    setup.file_size_limit = file_size_limit;
+    return setup;
+}
+inline StdoutSetup ToDescriptor(int fd) {
+    StdoutSetup setup;
+    setup.fd = fd;
+    return setup;
+}
+inline StdoutSetup Closed() {
+    StdoutSetup setup;
+    setup.closed = true;
+    return setup;
+}
+
+struct Result {
+    int status = -1;  // exit status, or 128 + signal
+    std::string stderr_text;
+};
+
+inline int StatusOf(int wait_status) {
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
+// A program that has not ended after this long hangs: the alarm ends it with SIGALRM, which
+// the test then reports as a signal instead of waiting for the test runner's timeout.
+inline constexpr unsigned kHangSeconds = 60;
+
+inline Result RunTrace(const std::vector<std::string>& arguments, const StdoutSetup& setup) {
+    // Standard error goes to a pipe, out of reach of a file size limit.
+    int error_pipe[2];
+    if (pipe(error_pipe) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(error_pipe[1], STDERR_FILENO);
+        close(error_pipe[0]);
+        close(error_pipe[1]);
+        if (setup.closed) {
+            close(STDOUT_FILENO);
+        } else if (setup.fd >= 0) {
+            dup2(setup.fd, STDOUT_FILENO);
+        } else {
+            const int out = open(setup.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+        }
+        if (setup.file_size_limit != RLIM_INFINITY) {
+            const rlimit limit{setup.file_size_limit, setup.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        alarm(kHangSeconds);
+        std::vector<char*> argv{const_cast<char*>(ORBITS_TRACE_PATH)};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(error_pipe[1]);
+    Result result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(error_pipe[0], buffer, sizeof buffer)) > 0;) {
+        result.stderr_text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(error_pipe[0]);
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    result.status = StatusOf(wait_status);
+    return result;
+}
+
+}  // namespace orbits::testing
