@@ -15,15 +15,11 @@ for program in "$orbits" "$probe"; do
 done
 command -v xmessage >/dev/null || { echo "startup.sh: xmessage is missing (x11-utils)" >&2; exit 1; }
 
+source "$(dirname "$0")/../tools/xvfb.sh"
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
+XVFB_PID=""
+trap '[ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+start_xvfb "$work"
 
 # xmessage warns about fonts on standard error on every start; keep that out of the report
 # unless the probe fails.

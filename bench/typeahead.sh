@@ -13,22 +13,18 @@ for program in "$orbits" "$trace_program"; do
     [ -x "$program" ] || { echo "typeahead.sh: $program is missing; run make release first" >&2; exit 1; }
 done
 
+source "$(dirname "$0")/../tools/xvfb.sh"
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
+XVFB_PID=""
 orbits_pid=""
 cleanup() {
     [ -n "$orbits_pid" ] && kill "$orbits_pid" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb "$work"
 
 "$trace_program" --keys 300 >"$work/expected.txt"
 expected_size=$(stat -c %s "$work/expected.txt")

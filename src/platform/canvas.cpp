@@ -256,15 +256,13 @@ const Canvas::EllipseShape& Canvas::ShapeOf(int width, int height) {
     for (int y = 0; y < height; ++y) {
         const Span below = EllipseRow(box, y + 1);
         const Span inner = here.Empty() ? kNoSpan : InnerSpan(above, here, below);
-        // Offsets within [0, width) when not empty; kNoSpan's ends become an empty range.
+        // Offsets within [0, width) when not empty; an empty span stays empty (kNoSpan's ends
+        // become kShapeMaxWidth and -1).
         auto narrow = [](std::int64_t v) {
             return static_cast<int>(std::clamp<std::int64_t>(v, -1, kShapeMaxWidth));
         };
-        shape_.rows.push_back(here.Empty()
-                                  ? EllipseRowShape{1, 1, 0, 0}
-                                  : EllipseRowShape{narrow(here.left), narrow(inner.left),
-                                                    narrow(inner.right), narrow(here.right)});
-        if (inner.Empty()) shape_.rows.back().inner_left = 1, shape_.rows.back().inner_right = 0;
+        shape_.rows.push_back(
+            {narrow(here.left), narrow(inner.left), narrow(inner.right), narrow(here.right)});
         above = here;
         here = below;
     }
@@ -278,48 +276,33 @@ std::int64_t Canvas::PaintEllipse(Rect box, Color outline, Color fill) {
     const std::int64_t y_end = std::min(box.bottom, bitmap_.height());
     if (y_begin >= y_end) return 0;
 
-    auto paint = [this](std::int64_t y, std::int64_t left, std::int64_t right, Color color) {
-        // Clamp to one column either side of the bitmap: still outside, and fits an int.
-        auto clamp = [this](std::int64_t x) {
-            return static_cast<int>(std::clamp<std::int64_t>(x, -1, bitmap_.width()));
-        };
-        if (left <= right)
-            bitmap_.FillRow(static_cast<int>(y), clamp(left), clamp(right + 1), color);
-    };
+    // Row y's run `here` with its part `inner` in the fill, the rest in the outline; columns
+    // outside the bitmap are skipped.
+    // (Locals, not members: every byte stored may alias a member, which would be reloaded.)
+    const std::uint8_t outline_rgb[3] = {outline.red, outline.green, outline.blue};
+    const std::uint8_t fill_rgb[3] = {fill.red, fill.green, fill.blue};
+    const std::int64_t columns = bitmap_.width();
+    std::uint8_t* const pixels = bitmap_.rgb_.data();
     auto paint_row = [&](std::int64_t y, const Span& here, const Span& inner) {
         if (here.Empty()) return;
+        std::uint8_t* const row = pixels + 3 * y * columns;
+        auto put = [&](std::int64_t from, std::int64_t to, const std::uint8_t* rgb) {  // [from, to)
+            from = std::max<std::int64_t>(from, 0);
+            to = std::min(to, columns);
+            for (std::int64_t x = from; x < to; ++x) std::memcpy(row + 3 * x, rgb, 3);
+        };
         if (inner.Empty()) {
-            paint(y, here.left, here.right, outline);
+            put(here.left, here.right + 1, outline_rgb);
         } else {
-            paint(y, here.left, inner.left - 1, outline);
-            paint(y, inner.left, inner.right, fill);
-            paint(y, inner.right + 1, here.right, outline);
+            put(here.left, inner.left, outline_rgb);
+            put(inner.left, inner.right + 1, fill_rgb);
+            put(inner.right + 1, here.right + 1, outline_rgb);
         }
     };
 
     const std::int64_t width = std::int64_t{box.right} - box.left;
     const std::int64_t height = std::int64_t{box.bottom} - box.top;
-    if (box.left >= 0 && box.right <= bitmap_.width() && height <= kShapeMaxHeight) {
-        // Every column of the box is inside (a chart's discs, but for the few at its edges):
-        // pixel by pixel, with no clipping but the rows'.
-        const EllipseShape& shape = ShapeOf(static_cast<int>(width), static_cast<int>(height));
-        const std::uint8_t outline_rgb[3] = {outline.red, outline.green, outline.blue};
-        const std::uint8_t fill_rgb[3] = {fill.red, fill.green, fill.blue};
-        for (std::int64_t y = y_begin; y < y_end; ++y) {
-            const EllipseRowShape& row = shape.rows[static_cast<std::size_t>(y - box.top)];
-            std::uint8_t* p = bitmap_.rgb_.data() + 3 * (y * bitmap_.width() + box.left);
-            auto put = [p](int from, int to, const std::uint8_t* rgb) {  // columns [from, to)
-                for (int x = from; x < to; ++x) std::memcpy(p + 3 * x, rgb, 3);
-            };
-            if (row.inner_left > row.inner_right) {
-                put(row.left, row.right + 1, outline_rgb);
-            } else {
-                put(row.left, row.inner_left, outline_rgb);
-                put(row.inner_left, row.inner_right + 1, fill_rgb);
-                put(row.inner_right + 1, row.right + 1, outline_rgb);
-            }
-        }
-    } else if (width <= kShapeMaxWidth && height <= kShapeMaxHeight) {
+    if (width <= kShapeMaxWidth && height <= kShapeMaxHeight) {
         const EllipseShape& shape = ShapeOf(static_cast<int>(width), static_cast<int>(height));
         const std::int64_t left = box.left;
         for (std::int64_t y = y_begin; y < y_end; ++y) {
@@ -359,15 +342,13 @@ void Canvas::FillRect(Rect rect) {
                     break;
             }
         }
-        marks_.clear();
-        marked_pixels_ = 0;
+        ForgetMarks();
         return;
     }
     bitmap_.Fill(rect, brush_color_);
     if (whole) {
         ground_ = brush_color_;
-        marks_.clear();
-        marked_pixels_ = 0;
+        ForgetMarks();
     } else if (rect.right > rect.left && rect.bottom > rect.top) {
         const std::int64_t columns = std::clamp<std::int64_t>(
             std::int64_t{std::min(rect.right, bitmap_.width())} - std::max(rect.left, 0), 0,
@@ -387,12 +368,16 @@ void Canvas::Remember(Mark mark, std::int64_t pixels) {
     const std::int64_t budget = std::int64_t{bitmap_.width()} * bitmap_.height() / 8;
     if (marks_.size() >= kMaxMarks || marked_pixels_ + pixels > budget) {
         ground_.reset();
-        marks_.clear();
-        marked_pixels_ = 0;
+        ForgetMarks();
         return;
     }
     marks_.push_back(mark);
     marked_pixels_ += pixels;
+}
+
+void Canvas::ForgetMarks() {
+    marks_.clear();  // keeps its capacity: keys after the first allocate nothing
+    marked_pixels_ = 0;
 }
 
 Canvas& TImage::canvas() {

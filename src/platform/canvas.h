@@ -116,6 +116,7 @@ private:
     // Keeps a mark of a shape of about `pixels` pixels, or gives up keeping marks when they
     // would cost more to repaint than a fill.
     void Remember(Mark mark, std::int64_t pixels);
+    void ForgetMarks();
 
     Bitmap bitmap_;
     Color brush_color_ = kWhite;

@@ -88,16 +88,13 @@ int FileDescriptorDevice::Open() {
     if ((flags & O_ACCMODE) == O_RDONLY) return kFileNotOpenForOutput;
     struct stat status {};
     struct stat null_status {};
-    null_device_ = ::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode) &&
-                   ::stat("/dev/null", &null_status) == 0 && S_ISCHR(null_status.st_mode) &&
-                   status.st_rdev == null_status.st_rdev;
+    character_device_ = ::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode);
+    null_device_ = character_device_ && ::stat("/dev/null", &null_status) == 0 &&
+                   S_ISCHR(null_status.st_mode) && status.st_rdev == null_status.st_rdev;
     return kNoError;
 }
 
-bool FileDescriptorDevice::IsCharacterDevice() {
-    struct stat status {};
-    return ::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode);
-}
+bool FileDescriptorDevice::IsCharacterDevice() { return character_device_; }
 
 int FileDescriptorDevice::WriteAll(std::span<const char> bytes) {
     if (null_device_) return kNoError;

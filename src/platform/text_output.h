@@ -81,6 +81,7 @@ public:
 private:
     int fd_;
     WriteFunction write_;
+    bool character_device_ = false;  // both found by Open
     bool null_device_ = false;
 };
 

@@ -95,16 +95,9 @@ TEST_F(TraceProgram, PipeGetsTheSameBytesAsAFile) {
 // bytes. The terminal is raw, so that it passes CR LF through as they are.
 TEST_F(TraceProgram, TerminalGetsTheSameBytesAsAFile) {
     const std::string expected = Trace(2);
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    const auto [master, terminal] = testing::OpenRawTerminal();
     ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
-    termios mode{};
-    ASSERT_EQ(tcgetattr(terminal, &mode), 0);
-    cfmakeraw(&mode);
-    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &mode), 0);
     const pid_t reader = fork();
     if (reader == 0) {
         close(terminal);

@@ -166,11 +166,8 @@ TEST_F(TraceFaults, ReaderThatTakesTenBytesAndLeaves) {
 // A terminal whose other side is closed answers every write with EIO; it is a character
 // device, so the very first line fails.
 TEST_F(TraceFaults, TerminalThatIsGoneIsAnIoError) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    const auto [master, terminal] = testing::OpenRawTerminal();
     ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
     close(master);
     const Result result = RunTrace(1, terminal);
@@ -184,16 +181,9 @@ TEST_F(TraceFaults, TerminalThatIsGoneIsAnIoError) {
 // of the trace, line by line as written (raw mode keeps CR LF as they are).
 TEST_F(TraceFaults, TerminalThatGoesAwayWhileWritingIsAnIoError) {
     const std::string expected = Trace(200);
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    const auto [master, terminal] = testing::OpenRawTerminal();
     ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
-    termios mode{};
-    ASSERT_EQ(tcgetattr(terminal, &mode), 0);
-    cfmakeraw(&mode);
-    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &mode), 0);
     const std::string shown = dir / "shown.txt";
     const pid_t reader = StartChild([&] {
         close(terminal);

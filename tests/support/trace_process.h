@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -56,6 +57,24 @@ inline StdoutSetup Closed() {
     StdoutSetup setup;
     setup.closed = true;
     return setup;
+}
+
+// A pseudo-terminal: `terminal` is the program's side, raw so that it passes CR LF on as they
+// are; `master` is what a terminal window reads. Both -1 when one cannot be had.
+struct Terminal {
+    int master = -1;
+    int terminal = -1;
+};
+inline Terminal OpenRawTerminal() {
+    Terminal pair;
+    pair.master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (pair.master < 0 || grantpt(pair.master) != 0 || unlockpt(pair.master) != 0) return {};
+    pair.terminal = open(ptsname(pair.master), O_RDWR | O_NOCTTY);
+    termios mode{};
+    if (pair.terminal < 0 || tcgetattr(pair.terminal, &mode) != 0) return {};
+    cfmakeraw(&mode);
+    if (tcsetattr(pair.terminal, TCSANOW, &mode) != 0) return {};
+    return pair;
 }
 
 struct Result {

@@ -6,6 +6,7 @@
 
 set -euo pipefail
 : "${ORBITS:?}" "${ORBITS_TRACE:?}" "${X_TOOL:?}"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/xvfb.sh"
 
 WORK=$(mktemp -d)
 BACKGROUND_PIDS=()
@@ -34,16 +35,10 @@ step() { echo "--- $*"; }
 # start_x SCREEN DPI: an X server on a display number of its own choosing (so that tests can
 # run side by side), ready when this returns.
 start_x() {
-    Xvfb -displayfd 3 -screen 0 "$1" -dpi "$2" -nolisten tcp 3>"$WORK/display" \
-        2>"$WORK/xvfb.log" &
-    BACKGROUND_PIDS+=($!)
-    local tries
-    for tries in $(seq 200); do
-        [ -s "$WORK/display" ] && break
-        sleep 0.05
-    done
-    [ -s "$WORK/display" ] || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
-    export DISPLAY=":$(head -n 1 "$WORK/display")"
+    local started=0
+    start_xvfb "$WORK" "$1" "$2" || started=$?
+    BACKGROUND_PIDS+=("$XVFB_PID")
+    [ "$started" -eq 0 ] || fail "Xvfb did not start"
 }
 
 # run_orbits STDOUT COMMAND...: starts COMMAND, which runs the program, as from a terminal,
