@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "drawing/orbit_drawing.h"
-#include "maps/orbit_maps.h"
+#include "orbit_drawing.h"
+#include "orbit_maps.h"
 
 namespace orbits {
 

@@ -5,7 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/key_cycle.h"
+#include "descriptor_device.h"
+#include "key_cycle.h"
 
 namespace orbits {
 namespace {
@@ -44,7 +45,7 @@ void BM_KeyCycle(benchmark::State& state) {
         for (int key = 0; key < 3; ++key) cycle.RunKey();
         for (auto _ : state) {
             cycle.RunKey();
-            benchmark::DoNotOptimize(image.picture()->rgb());
+            benchmark::DoNotOptimize(image.canvas()->bitmap().rgb());
             benchmark::ClobberMemory();
         }
         output.Close();

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "drawing/orbit_drawing.h"
+#include "orbit_drawing.h"
 #include "support/real_text_reference.h"
 
 namespace {

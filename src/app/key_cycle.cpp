@@ -7,7 +7,7 @@ void KeyCycle::RunKey() {
     const double x0 = random.NextRandom();
     DrawOrbit(image_, output_, random, MapSelector, x0);
     MapSelector = MapSelector + 1;
-    if (MapSelector > 2) MapSelector = 0;
+    if (MapSelector > kShiftMap) MapSelector = kHalfTurnMap;
 }
 
 }  // namespace orbits

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "drawing/orbit_drawing.h"
-#include "maps/orbit_maps.h"
-#include "platform/canvas.h"
-#include "platform/text_output.h"
+#include "image.h"
+#include "orbit_drawing.h"
+#include "orbit_maps.h"
+#include "text_output.h"
 
 namespace orbits {
 

@@ -1,6 +1,8 @@
-#include "app/main_icon.h"
+#include "main_icon.h"
 
 #include <iterator>
+
+#include "canvas.h"
 
 namespace orbits {
 

@@ -3,7 +3,7 @@
 // The program's icon: the window shows it, and the build writes it as the PNG the desktop
 // menu shows, so both come from this one drawing.
 
-#include "platform/canvas.h"
+#include "bitmap.h"
 
 namespace orbits {
 

@@ -1,8 +1,6 @@
-#include "app/main_window.h"
+#include "main_window.h"
 
 namespace orbits {
-
-TForm1* Form1 = nullptr;
 
 FormDescription Form1Description() {
     return FormDescription{

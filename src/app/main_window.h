@@ -6,11 +6,11 @@
 
 #include <string_view>
 
-#include "app/key_cycle.h"
-#include "app/main_icon.h"
-#include "platform/canvas.h"
-#include "platform/text_output.h"
-#include "platform/window.h"
+#include "image.h"
+#include "key_cycle.h"
+#include "main_icon.h"
+#include "text_output.h"
+#include "window.h"
 
 namespace orbits {
 
@@ -35,8 +35,5 @@ public:
 private:
     KeyCycle cycle_;
 };
-
-// The main window, from its creation until the program ends; null outside that time.
-extern TForm1* Form1;
 
 }  // namespace orbits

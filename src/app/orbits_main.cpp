@@ -1,13 +1,11 @@
 // orbits: the window program. Every character typed into its window runs one orbit; the
 // trace goes to standard output.
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/main_window.h"
+#include "main_window.h"
+#include "system.h"
 
 namespace {
 
@@ -15,8 +13,7 @@ orbits::TextOutput& Trace() {
     // Static, so that it outlives main: the display can vanish under the window (the X
     // server ends, the session closes), and the toolkit then ends the program from deep
     // inside its event loop with exit().
-    static orbits::FileDescriptorDevice device(STDOUT_FILENO);
-    static orbits::TextOutput output(device);
+    static orbits::TextOutput output(orbits::StandardOutput());
     return output;
 }
 
@@ -28,19 +25,14 @@ void WriteTraceTail() { Trace().Close(); }
 
 int main() {
     using namespace orbits;
-    ReserveStandardDescriptors();
-    // A closed pipe or an exceeded file size limit must become a write error in the error
-    // box, not end the program. Ctrl+C and a closed terminal keep ending it at once.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A failed write becomes the error box, not the end of the program.
+    StartProcess();
 
     TextOutput& output = Trace();
     std::atexit(WriteTraceTail);
     {
-        TForm1 form(output);
-        Form1 = &form;
-        RunApplication(form);
-        Form1 = nullptr;
+        TForm1 Form1(output);
+        RunApplication(Form1);
     }
     // The tail of the trace goes out only now; losing it is a failure, not a success.
     if (const int code = output.Close(); code != kNoError) {

@@ -1,17 +1,14 @@
 // orbits-trace: the window program's key cycle without a display.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/key_cycle.h"
-#include "app/trace_options.h"
-#include "platform/png_file.h"
+#include "key_cycle.h"
+#include "picture_file.h"
+#include "system.h"
+#include "trace_options.h"
 
 namespace {
 
@@ -27,11 +24,7 @@ int Fail(int status, const std::string& message) {
 
 int main(int argc, char** argv) {
     using namespace orbits;
-    ReserveStandardDescriptors();
-    // A closed pipe or an exceeded file size limit must come back as a write error with its
-    // message, not end the process silently.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    StartProcess();
 
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const TraceOptionsResult parsed = ParseTraceOptions(arguments);
@@ -45,17 +38,13 @@ int main(int argc, char** argv) {
 
     // Opened before the run, so that a path that cannot be written is a usage error and
     // costs no work.
-    std::FILE* picture_file = nullptr;
+    std::unique_ptr<PictureFile> picture_file;
     if (!options.picture.empty()) {
-        picture_file = std::fopen(options.picture.c_str(), "wb");
-        if (!picture_file) {
-            return Fail(kExitUsage,
-                        "cannot write " + options.picture + ": " + std::strerror(errno));
-        }
+        picture_file = std::make_unique<PictureFile>(options.picture);
+        if (!picture_file->error().empty()) return Fail(kExitUsage, picture_file->error());
     }
 
-    FileDescriptorDevice device(STDOUT_FILENO);
-    TextOutput output(device);
+    TextOutput output(StandardOutput());
     TImage image(options.width, options.height);
     KeyCycle cycle(image, output);
     cycle.Start();
@@ -73,16 +62,9 @@ int main(int argc, char** argv) {
     int status = failure.empty() ? 0 : kExitFailure;
     if (!failure.empty()) Fail(kExitFailure, failure);
     if (picture_file) {
-        // A half-written picture is removed, but only a plain file: the path may name a
-        // device or a pipe (/dev/full, a FIFO) that is not ours to delete.
-        struct stat status_of_file {};
-        const bool plain_file =
-            fstat(fileno(picture_file), &status_of_file) == 0 && S_ISREG(status_of_file.st_mode);
-        std::string error = WritePng(picture_file, *image.picture());
-        if (std::fclose(picture_file) != 0 && error.empty()) error = std::strerror(errno);
-        if (!error.empty()) {
-            if (plain_file) std::remove(options.picture.c_str());
-            status = Fail(kExitFailure, "cannot write " + options.picture + ": " + error);
+        if (const std::string error = picture_file->Save(image.canvas()->bitmap());
+            !error.empty()) {
+            status = Fail(kExitFailure, error);
         }
     }
     return status;

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/version.h"
+#include "version.h"
 
 namespace orbits {
 

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "maps/orbit_maps.h"
-#include "platform/canvas.h"
-#include "platform/text_output.h"
+#include "image.h"
+#include "orbit_maps.h"
+#include "text_output.h"
 
 namespace orbits {
 

@@ -30,7 +30,7 @@ void PlotPoint(Canvas& canvas, int index, double a, int height) {
 }  // namespace
 
 void ClearImage(TImage& image) {
-    Canvas& canvas = image.canvas();
+    Canvas& canvas = image.EnsureCanvas();
     canvas.set_brush_color(kWhite);
     canvas.FillRect({0, 0, image.Width(), image.Height()});
 }
@@ -53,13 +53,13 @@ void WriteTraceLine(TextOutput& output, int index, double a) {
 void DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int32_t selector,
                double x0) {
     const int width = image.Width();
-    const int step_count = width / PlotStep;  // the last step's index
+    const int last_index = width / PlotStep;
     const int height = image.Height();
-    Canvas& canvas = image.canvas();
+    Canvas& canvas = image.EnsureCanvas();
     canvas.set_brush_color(kRed);
 
     double a = x0;
-    for (int index = 0; index <= step_count; ++index) {
+    for (int index = 0; index <= last_index; ++index) {
         a = Iterate(selector, a, random);
         WriteTraceLine(output, index, a);
         output.CheckIoResult();

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "orbit_drawing.h"
-#include "platform/uint128.h"
+#include "uint128.h"
 
 namespace orbits {
 
@@ -246,6 +246,7 @@ RealTextChars RealText(double v) {
                           scaled.significand & ((std::uint64_t{1} << fraction_bits) - 1),
                           fraction_bits, carried);
         // No carry is possible: the kept part is below 2^61.
+        assert(!carried);
     }
 
     // t is the lead digit followed by the 18 digits d1 … d18. Rounding on d16 adds one unit

@@ -1,19 +1,19 @@
-#include "app/key_cycle.h"
+#include "key_cycle.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "support/recording_device.h"
+#include "support/fake_device.h"
 
 namespace orbits {
 namespace {
 
-using testing::RecordingDevice;
+using testing::FakeDevice;
 
 struct Program {
     TImage image{862, 606};
-    RecordingDevice device;
+    FakeDevice device;
     TextOutput output{device};
     KeyCycle cycle{image, output};
     Program() { cycle.Start(); }
@@ -45,10 +45,10 @@ TEST(KeyCycle, SecondRunCollapsesToOne) {
     Program program;
     program.cycle.RunKey();
     ASSERT_EQ(program.output.Close(), kNoError);
-    const std::size_t first = program.device.written.size();
+    const std::size_t first = program.device.received.size();
     program.cycle.RunKey();
     ASSERT_EQ(program.output.Close(), kNoError);
-    const std::string second = program.device.written.substr(first);
+    const std::string second = program.device.received.substr(first);
     ASSERT_EQ(second.size(), 87u * 31 + 2);
     // Start 134775814 × 2^-32 has one trailing zero bit: its 30th iterate is 0.5.
     EXPECT_EQ(LineAt(second, 29), " 29 :  5.00000000000000E-0001");
@@ -56,7 +56,7 @@ TEST(KeyCycle, SecondRunCollapsesToOne) {
         EXPECT_EQ(LineAt(second, index).substr(6), " 1.00000000000000E+0000") << index;
     }
     // The doubling run ends on the top edge.
-    EXPECT_EQ(program.image.canvas().pen_position(), (Point{860, 0}));
+    EXPECT_EQ(program.image.canvas()->pen_position(), (Point{860, 0}));
 }
 
 TEST(KeyCycle, FailedRunKeepsTheMapAndItsDraws) {
@@ -64,8 +64,8 @@ TEST(KeyCycle, FailedRunKeepsTheMapAndItsDraws) {
     program.device.character_device = true;  // every line goes out as it ends
     program.cycle.RunKey();
     program.cycle.RunKey();  // the shift map is next
-    const std::size_t written = program.device.written.size();
-    program.device.capacity = written + 100;  // room for three lines, then the disk is full
+    const std::size_t written = program.device.received.size();
+    program.device.accept_bytes = written + 100;  // room for three lines, then the disk is full
 
     RandomSource before = program.cycle.random;
     EXPECT_THROW(program.cycle.RunKey(), EInOutError);
@@ -74,7 +74,7 @@ TEST(KeyCycle, FailedRunKeepsTheMapAndItsDraws) {
     for (int draw = 0; draw < 5; ++draw) before.NextRandom();
     EXPECT_EQ(program.cycle.random.RandomSeed, before.RandomSeed);
 
-    program.device.capacity = std::string::npos;
+    program.device.accept_bytes = std::string::npos;
     program.cycle.RunKey();
     EXPECT_EQ(program.cycle.MapSelector, kHalfTurnMap);
 }

@@ -1,4 +1,4 @@
-#include "app/main_icon.h"
+#include "main_icon.h"
 
 #include <gtest/gtest.h>
 

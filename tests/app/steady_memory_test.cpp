@@ -9,7 +9,8 @@
 #include <new>
 #include <span>
 
-#include "app/key_cycle.h"
+#include "key_cycle.h"
+#include "support/fake_device.h"
 
 namespace {
 
@@ -28,17 +29,10 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace orbits {
 namespace {
 
-// Takes every byte and keeps none, as the null device does.
-class DiscardingDevice : public OutputDevice {
-public:
-    int Open() override { return kNoError; }
-    bool IsCharacterDevice() override { return false; }
-    int WriteAll(std::span<const char>) override { return kNoError; }
-};
-
 TEST(SteadyMemory, KeysAfterTheFirstAllocateNothing) {
     TImage image(862, 606);
-    DiscardingDevice device;
+    testing::FakeDevice device;
+    device.keep_bytes = false;  // takes every byte and keeps none, as the null device does
     TextOutput output(device);
     KeyCycle cycle(image, output);
     cycle.Start();

@@ -1,4 +1,4 @@
-#include "app/trace_options.h"
+#include "trace_options.h"
 
 #include <gtest/gtest.h>
 

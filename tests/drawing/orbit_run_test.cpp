@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "drawing/orbit_drawing.h"
-#include "support/recording_device.h"
+#include "orbit_drawing.h"
+#include "support/fake_device.h"
 #include "support/trace_lines.h"
 
 namespace orbits {
 namespace {
 
-using testing::RecordingDevice;
+using testing::FakeDevice;
 
 using testing::Lines;
 
@@ -21,7 +21,7 @@ constexpr std::int32_t kNoMap = 99;
 struct OrbitRun {
     explicit OrbitRun(int width = 862, int height = 606) : image(width, height) {}
     TImage image;
-    RecordingDevice device;
+    FakeDevice device;
     TextOutput output{device};
     RandomSource random;
 
@@ -41,18 +41,18 @@ TEST(WriteTraceLine, PadsTheIndexToThreeColumnsAndWidensBeyond) {
                           {1000, "1000 : "}, {12345, "12345 : "}, {-7, " -7 : "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        RecordingDevice device;
+        FakeDevice device;
         TextOutput output(device);
         WriteTraceLine(output, c.index, 0.5);
         ASSERT_EQ(output.Close(), kNoError);
-        EXPECT_EQ(device.written, std::string(c.start) + " 5.00000000000000E-0001\r\n");
+        EXPECT_EQ(device.received, std::string(c.start) + " 5.00000000000000E-0001\r\n");
     }
 }
 
 TEST(DrawOrbit, FirstRunOfAProgramRun) {
     OrbitRun run;
     run.Draw(kHalfTurnMap, 0x1p-32);
-    const std::vector<std::string> lines = Lines(run.device.written);
+    const std::vector<std::string> lines = Lines(run.device.received);
     ASSERT_EQ(lines.size(), 88u) << "87 steps and the empty line";
     EXPECT_EQ(lines[0], "  0 :  5.00000000232831E-0001");
     EXPECT_EQ(lines[1], "  1 :  2.32830643653870E-0010");
@@ -62,7 +62,7 @@ TEST(DrawOrbit, FirstRunOfAProgramRun) {
     EXPECT_EQ(run.random.RandomSeed, 0u) << "the half-turn map draws nothing";
     // The last point is step 86 at x = 860, value 0.5 + 2^-32: (0.5 - 2^-32) × 606 rounds
     // to 303.
-    EXPECT_EQ(run.image.canvas().pen_position(), (Point{860, 303}));
+    EXPECT_EQ(run.image.canvas()->pen_position(), (Point{860, 303}));
 }
 
 TEST(DrawOrbit, StepCountFollowsTheImageWidth) {
@@ -75,10 +75,10 @@ TEST(DrawOrbit, StepCountFollowsTheImageWidth) {
         SCOPED_TRACE(c.width);
         OrbitRun run(c.width, 50);
         run.Draw(kNoMap, 0.5);
-        const std::vector<std::string> lines = Lines(run.device.written);
+        const std::vector<std::string> lines = Lines(run.device.received);
         ASSERT_EQ(lines.size(), c.steps + 1);
         EXPECT_EQ(lines.back(), "");
-        EXPECT_EQ(run.image.canvas().pen_position().x, static_cast<int>(c.steps - 1) * PlotStep);
+        EXPECT_EQ(run.image.canvas()->pen_position().x, static_cast<int>(c.steps - 1) * PlotStep);
     }
 }
 
@@ -103,14 +103,14 @@ TEST(DrawOrbit, RowOfAValueRoundsHalvesToEven) {
         SCOPED_TRACE(c.name);
         OrbitRun run(862, c.height);
         run.Draw(kNoMap, c.value);
-        EXPECT_EQ(run.image.canvas().pen_position(), (Point{860, c.row}));
+        EXPECT_EQ(run.image.canvas()->pen_position(), (Point{860, c.row}));
     }
 }
 
 TEST(DrawOrbit, PlotsADiscAtEveryPointOverTheSegmentThatEndsThere) {
     OrbitRun run(100, 100);
     run.Draw(kNoMap, 0.5);  // every point at row 50: a horizontal polyline
-    const Bitmap& bitmap = *run.image.picture();
+    const Bitmap& bitmap = run.image.canvas()->bitmap();
     for (int x = 0; x < 100; x += PlotStep) {
         SCOPED_TRACE(x);
         // The red inside of the disc, away from the polyline's row.
@@ -126,19 +126,19 @@ TEST(DrawOrbit, PlotsADiscAtEveryPointOverTheSegmentThatEndsThere) {
     // The last disc, at x = 100 just outside, covers the end of the last segment.
     EXPECT_EQ(bitmap.pixel(99, 50), kRed);
     EXPECT_EQ(bitmap.pixel(98, 48), kRed);
-    EXPECT_EQ(run.image.canvas().brush_color(), kRed) << "the brush stays red after a run";
+    EXPECT_EQ(run.image.canvas()->brush_color(), kRed) << "the brush stays red after a run";
 }
 
 TEST(ClearImage, CreatesTheSurfaceOnceAndWhitensIt) {
     TImage image(30, 20);
-    EXPECT_EQ(image.picture(), nullptr);
+    EXPECT_EQ(image.canvas(), nullptr);
     ClearImage(image);
-    ASSERT_NE(image.picture(), nullptr);
-    image.canvas().set_brush_color(kRed);
-    image.canvas().FillRect({0, 0, 30, 20});
+    ASSERT_NE(image.canvas(), nullptr);
+    image.EnsureCanvas().set_brush_color(kRed);
+    image.EnsureCanvas().FillRect({0, 0, 30, 20});
     image.SetBounds(60, 40);  // the surface keeps the size it was made with
     ClearImage(image);
-    const Bitmap& bitmap = *image.picture();
+    const Bitmap& bitmap = image.canvas()->bitmap();
     ASSERT_EQ(bitmap.width(), 30);
     ASSERT_EQ(bitmap.height(), 20);
     EXPECT_EQ(bitmap, Bitmap(30, 20, kWhite));
@@ -150,7 +150,7 @@ TEST(DrawOrbit, FailedWriteLeavesAtOnce) {
     constexpr std::size_t kLine = 31;
     OrbitRun run;
     run.device.character_device = true;
-    run.device.capacity = 3 * kLine;
+    run.device.accept_bytes = 3 * kLine;
     ClearImage(run.image);
     RandomSource before = run.random;
     try {
@@ -160,21 +160,21 @@ TEST(DrawOrbit, FailedWriteLeavesAtOnce) {
         EXPECT_EQ(error.ErrorCode, kDiskFull);
         EXPECT_STREQ(error.what(), "Disk full");
     }
-    EXPECT_EQ(Lines(run.device.written).size(), 3u) << "no empty line";
+    EXPECT_EQ(Lines(run.device.received).size(), 3u) << "no empty line";
     // Steps 0 to 3 were computed (one draw each), step 3 was not plotted.
     for (int i = 0; i < 4; ++i) before.NextRandom();
     EXPECT_EQ(run.random.RandomSeed, before.RandomSeed);
-    EXPECT_EQ(run.image.canvas().pen_position().x, 2 * PlotStep);
+    EXPECT_EQ(run.image.canvas()->pen_position().x, 2 * PlotStep);
     EXPECT_EQ(run.output.IoResult(), kNoError) << "the check clears the code";
 }
 
 TEST(DrawOrbit, FailedEmptyLineIsReported) {
     OrbitRun run(5, 10);  // one step
     run.device.character_device = true;
-    run.device.capacity = 31;
+    run.device.accept_bytes = 31;
     ClearImage(run.image);
     EXPECT_THROW(DrawOrbit(run.image, run.output, run.random, kNoMap, 0.5), EInOutError);
-    EXPECT_EQ(run.device.written, "  0 :  5.00000000000000E-0001\r\n");
+    EXPECT_EQ(run.device.received, "  0 :  5.00000000000000E-0001\r\n");
 }
 
 }  // namespace

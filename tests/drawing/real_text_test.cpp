@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "drawing/orbit_drawing.h"
+#include "orbit_drawing.h"
 #include "support/real_text_reference.h"
 
 namespace orbits {

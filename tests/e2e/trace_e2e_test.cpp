@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_file.h"
+#include "png_file.h"
 #include "support/trace_lines.h"
 #include "support/trace_process.h"
 

@@ -1,4 +1,4 @@
-#include "maps/orbit_maps.h"
+#include "orbit_maps.h"
 
 #include <gtest/gtest.h>
 

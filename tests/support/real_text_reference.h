@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "drawing/orbit_drawing.h"
+#include "orbit_drawing.h"
 
 namespace orbits::testing {
 

@@ -30,8 +30,8 @@
 #include <thread>
 #include <tuple>
 
-#include "platform/canvas.h"
-#include "platform/png_file.h"
+#include "canvas.h"
+#include "png_file.h"
 
 namespace {
 

@@ -1,28 +1,9 @@
-#include "platform/window_rules.h"
+#include "window_rules.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace orbits {
-
-namespace {
-
-// Keys that edit or move rather than type. Some of them carry text all the same (Delete
-// gives DEL), which must not reach the key handler.
-bool IsEditingOrNavigationKey(int key) {
-    return (key >= keys::kHome && key <= keys::kBegin) || key == keys::kInsert ||
-           (key >= keys::kF1 && key <= keys::kF35) || key == keys::kDelete;
-}
-
-}  // namespace
-
-bool IsCharacterKey(const KeyEvent& event) {
-    if (event.text.empty()) return false;
-    if (IsEditingOrNavigationKey(event.key)) return false;
-    if (event.key == keys::kTab && !event.ctrl) return false;
-    if (event.alt && !event.ctrl) return false;
-    return true;
-}
 
 int TextHeightForDpi(double vertical_dpi) {
     constexpr double kDesignTextHeight = 13.0, kDesignDpi = 96.0;
@@ -39,6 +20,19 @@ int ScaleLength(int length, int text_height) {
     // In integers, so nothing is rounded before the last step; lengths are not negative.
     const long long product = static_cast<long long>(length) * text_height;
     return static_cast<int>((2 * product + kDesignTextHeight) / (2 * kDesignTextHeight));
+}
+
+std::vector<Rect> BackgroundRects(int client_width, int client_height, int picture_width,
+                                  int picture_height) {
+    const int shown_width = std::clamp(picture_width, 0, client_width);
+    const int shown_height = std::clamp(picture_height, 0, client_height);
+    std::vector<Rect> rects;
+    // Beside the picture, full height; then below it, as wide as the picture.
+    if (shown_width < client_width) rects.push_back({shown_width, 0, client_width, client_height});
+    if (shown_height < client_height && shown_width > 0) {
+        rects.push_back({0, shown_height, shown_width, client_height});
+    }
+    return rects;
 }
 
 std::string ApplicationTitle(std::string_view executable_path) {

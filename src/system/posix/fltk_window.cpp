@@ -1,5 +1,3 @@
-#include "platform/window.h"
-
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_RGB_Image.H>
@@ -17,7 +15,10 @@
 #include <cstdlib>
 #include <exception>
 
-#include "platform/window_rules.h"
+#include "fltk_rules.h"
+#include "system.h"
+#include "window.h"
+#include "window_rules.h"
 
 // The toolkit's switch that stops it from marking a new window as owned by (transient for)
 // its first window. Not declared in its headers, but exported.
@@ -29,17 +30,6 @@ namespace {
 
 class FormWindow;
 
-// The executable's own file, as the kernel knows it; the name it was started by if that
-// cannot be read.
-std::string ExecutablePath() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    if (length > 0 && static_cast<std::size_t>(length) < sizeof path) {
-        return std::string(path, static_cast<std::size_t>(length));
-    }
-    return program_invocation_name;
-}
-
 // The toolkit ends the program on errors it cannot go on from, the first of which is a
 // display that cannot be opened. Say so on one whole line, in the program's name.
 [[noreturn]] void ReportFatalToolkitError(const char* format, ...) {
@@ -48,26 +38,10 @@ std::string ExecutablePath() {
     va_start(arguments, format);
     std::vsnprintf(message, sizeof message, format, arguments);
     va_end(arguments);
-    std::string text = message;
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    if (text.ends_with(":")) text.pop_back();
-    if (text.starts_with("Can't open display")) {
-        const char* display = std::getenv("DISPLAY");
-        text = std::string("cannot open the X display") +
-               (display && *display ? " '" + std::string(display) + "'" : " (DISPLAY is not set)");
-    }
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+    const std::string line =
+        FatalErrorLine(program_invocation_short_name, message, std::getenv("DISPLAY"));
+    std::fprintf(stderr, "%s\n", line.c_str());
     std::exit(1);
-}
-
-// Labels treat "@" as the start of a symbol; "@@" is a plain one.
-std::string PlainLabel(std::string_view text) {
-    std::string label;
-    for (const char c : text) {
-        label += c;
-        if (c == '@') label += '@';
-    }
-    return label;
 }
 
 bool IsOnScreen(Fl_Window& window) {
@@ -88,30 +62,25 @@ void Activate(Fl_Window& window) {
 // the screen of `near`. Returns when the user has dismissed it. While it is open the toolkit
 // delivers no input to other windows; they still repaint.
 void ShowErrorBox(const std::string& title, const std::string& text, const Fl_Window& near) {
-    constexpr int kMargin = 12, kIconSize = 36, kButtonWidth = 80, kButtonHeight = 26;
-    constexpr int kMinimumTextWidth = 160;
     const std::string label = PlainLabel(text);
     fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
     int text_width = 0, text_height = 0;
     fl_measure(label.c_str(), text_width, text_height);
-    text_width = std::max(text_width, kMinimumTextWidth);
-    text_height = std::max(text_height, kIconSize);
-    const int width = kMargin + kIconSize + kMargin + text_width + kMargin;
-    const int height = kMargin + text_height + kMargin + kButtonHeight + kMargin;
+    const ErrorBoxLayout layout = LayOutErrorBox(text_width, text_height);
 
-    Fl_Window box(width, height);
+    Fl_Window box(layout.width, layout.height);
     box.copy_label(title.c_str());
-    Fl_Box icon(kMargin, kMargin, kIconSize, kIconSize, "X");
+    Fl_Box icon(layout.icon_x, layout.icon_y, layout.icon_size, layout.icon_size, "X");
     icon.box(FL_OVAL_BOX);
     icon.color(FL_RED);
     icon.labelcolor(FL_WHITE);
     icon.labelfont(FL_HELVETICA_BOLD);
     icon.labelsize(20);
-    Fl_Box message(2 * kMargin + kIconSize, kMargin, text_width, text_height);
+    Fl_Box message(layout.text_x, layout.text_y, layout.text_width, layout.text_height);
     message.copy_label(label.c_str());
     message.align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-    Fl_Return_Button ok((width - kButtonWidth) / 2, height - kMargin - kButtonHeight, kButtonWidth,
-                        kButtonHeight, "OK");
+    Fl_Return_Button ok(layout.button_x, layout.button_y, layout.button_width, layout.button_height,
+                        "OK");
     ok.callback([](Fl_Widget* button, void*) { button->window()->hide(); });
     box.end();
     box.set_modal();
@@ -119,7 +88,8 @@ void ShowErrorBox(const std::string& title, const std::string& text, const Fl_Wi
     int screen_x = 0, screen_y = 0, screen_width = 0, screen_height = 0;
     Fl::screen_xywh(screen_x, screen_y, screen_width, screen_height,
                     Fl::screen_num(near.x(), near.y()));
-    box.position(screen_x + (screen_width - width) / 2, screen_y + (screen_height - height) / 2);
+    box.position(screen_x + (screen_width - layout.width) / 2,
+                 screen_y + (screen_height - layout.height) / 2);
 
     fl_disable_transient_for = 1;
     box.show();
@@ -186,15 +156,17 @@ public:
     }
 
     void draw() override {
-        const Bitmap* picture = impl_.image ? impl_.image->picture() : nullptr;
+        const Canvas* canvas = impl_.image ? impl_.image->canvas() : nullptr;
         int shown_width = 0, shown_height = 0;
-        if (picture) {
-            shown_width = std::min(picture->width(), w());
-            shown_height = std::min(picture->height(), h());
-            fl_draw_image(picture->rgb(), 0, 0, shown_width, shown_height, 3, 3 * picture->width());
+        if (canvas) {
+            const Bitmap& picture = canvas->bitmap();
+            shown_width = std::min(picture.width(), w());
+            shown_height = std::min(picture.height(), h());
+            fl_draw_image(picture.rgb(), 0, 0, shown_width, shown_height, 3, 3 * picture.width());
         }
-        fl_rectf(shown_width, 0, w() - shown_width, h(), color());
-        fl_rectf(0, shown_height, shown_width, h() - shown_height, color());
+        for (const Rect& rect : BackgroundRects(w(), h(), shown_width, shown_height)) {
+            fl_rectf(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, color());
+        }
     }
 
 private:
@@ -230,7 +202,7 @@ void TForm::Impl::Dispatch(std::string_view character) {
     } catch (const std::exception& error) {
         // What the run drew before it failed stays on the picture, and shows behind the box.
         window->redraw();
-        ShowErrorBox(ApplicationTitle(ExecutablePath()), ErrorBoxText(error.what()), *window);
+        ShowErrorBox(ApplicationTitle(ExecutableFileName()), ErrorBoxText(error.what()), *window);
         Activate(*window);
     }
     window->redraw();

@@ -1,73 +1,16 @@
-#include "platform/window_rules.h"
+#include "window_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace orbits {
 namespace {
 
 using namespace std::string_literals;
-
-// Key codes as the toolkit reports them (X keysyms).
-constexpr int kEscape = 0xff1b, kReturn = 0xff0d, kBackSpace = 0xff08, kLeft = 0xff51,
-              kPageDown = 0xff56, kEnd = 0xff57, kF1 = 0xffbe, kF12 = 0xffc9, kShiftL = 0xffe1,
-              kNumLock = 0xff7f, kKeypadEnter = 0xff8d, kKeypad7 = 0xffb7;
-
-TEST(IsCharacterKey, CountsEveryKeyThatTypesACharacter) {
-    struct Case {
-        const char* name;
-        KeyEvent event;
-        bool counts;
-    };
-    const std::string nul(1, '\0');
-    const Case cases[] = {
-        {"letter", {'a', "a"}, true},
-        {"Shift+letter", {'a', "A", true}, true},
-        {"Space", {' ', " "}, true},
-        {"Enter", {kReturn, "\r"}, true},
-        {"keypad Enter", {kKeypadEnter, "\r"}, true},
-        {"keypad digit with NumLock", {kKeypad7, "7"}, true},
-        {"Escape", {kEscape, "\x1b"}, true},
-        {"Backspace", {kBackSpace, "\b"}, true},
-        {"Ctrl+letter", {'a', "\x01", false, true}, true},
-        {"Ctrl+I gives Tab's character", {'i', "\t", false, true}, true},
-        {"Ctrl+Tab", {keys::kTab, "\t", false, true}, true},
-        {"Ctrl+Space gives one NUL byte", {' ', nul, false, true}, true},
-        {"Ctrl+Alt+letter (AltGr on some systems)", {'a', "\x01", false, true, true}, true},
-        {"AltGr character comes without Alt", {0x20ac, "\xe2\x82\xac"}, true},
-        {"two-byte UTF-8 character", {0xe9, "\xc3\xa9"}, true},
-        {"four-byte UTF-8 character", {0x101f600, "\xf0\x9f\x98\x80"}, true},
-        {"Tab", {keys::kTab, "\t"}, false},
-        {"Shift+Tab", {keys::kTab, "\t", true}, false},
-        {"Alt+letter", {'a', "a", false, false, true}, false},
-        {"Alt+Enter", {kReturn, "\r", false, false, true}, false},
-        {"Delete gives DEL all the same", {keys::kDelete, "\x7f"}, false},
-        {"Ctrl+Delete", {keys::kDelete, "\x7f", false, true}, false},
-        {"Insert", {keys::kInsert, ""}, false},
-        {"arrow", {kLeft, ""}, false},
-        {"Home, first navigation key", {keys::kHome, ""}, false},
-        {"End with text would still not count", {kEnd, "x"}, false},
-        {"Page Down with text would still not count", {kPageDown, "x"}, false},
-        {"F1", {kF1, ""}, false},
-        {"F12 with text would still not count", {kF12, "x"}, false},
-        {"Shift alone", {kShiftL, ""}, false},
-        {"NumLock", {kNumLock, ""}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsCharacterKey(c.event), c.counts);
-    }
-}
-
-TEST(IsCharacterKey, TheNulOfCtrlSpaceIsTextNotAnEndOfText) {
-    // An event read with strlen would look empty; its length says one byte.
-    const char nul[] = {'\0'};
-    EXPECT_TRUE(IsCharacterKey({' ', std::string_view(nul, 1), false, true}));
-    EXPECT_FALSE(IsCharacterKey({' ', std::string_view(nul, 0), false, true}));
-}
 
 TEST(TextHeightForDpi, RoundsToTheNearestPixel) {
     struct Case {
@@ -141,6 +84,43 @@ TEST(ApplicationTitle, FileNameUpToTheFirstFullStopWithLaterLettersLowered) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ApplicationTitle(c.path), c.title);
+    }
+}
+
+TEST(BackgroundRects, CoverExactlyWhatThePictureLeaves) {
+    struct Case {
+        const char* name;
+        int client_width, client_height, picture_width, picture_height;
+        std::vector<Rect> rects;
+    };
+    const Case cases[] = {
+        {"no picture yet: all of it", 862, 606, 0, 0, {{0, 0, 862, 606}}},
+        {"picture fills it: none", 862, 606, 862, 606, {}},
+        {"picture larger than the client: none", 862, 606, 1000, 700, {}},
+        {"maximized window beside and below",
+         1000,
+         700,
+         862,
+         606,
+         {{862, 0, 1000, 700}, {0, 606, 862, 700}}},
+        {"only beside", 900, 606, 862, 606, {{862, 0, 900, 606}}},
+        {"only below", 862, 700, 862, 606, {{0, 606, 862, 700}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Rect> rects =
+            BackgroundRects(c.client_width, c.client_height, c.picture_width, c.picture_height);
+        EXPECT_EQ(rects, c.rects);
+        // Every pixel of the client is the picture's or a rectangle's, never both or neither.
+        for (int y = 0; y < c.client_height; y += 7) {
+            for (int x = 0; x < c.client_width; x += 7) {
+                int owners = (x < c.picture_width && y < c.picture_height) ? 1 : 0;
+                for (const Rect& r : rects) {
+                    owners += (x >= r.left && x < r.right && y >= r.top && y < r.bottom) ? 1 : 0;
+                }
+                ASSERT_EQ(owners, 1) << x << ", " << y;
+            }
+        }
     }
 }
 

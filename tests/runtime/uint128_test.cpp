@@ -1,4 +1,4 @@
-#include "platform/uint128.h"
+#include "uint128.h"
 
 #include <gtest/gtest.h>
 

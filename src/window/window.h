@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/canvas.h"
+#include "bitmap.h"
+#include "image.h"
 
 namespace orbits {
 

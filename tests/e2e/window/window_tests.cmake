@@ -1,18 +1,14 @@
-# The window program's tests: its rules without a display, and the real program under a
-# virtual X server of each test's own.
-
-add_executable(orbits_window_unit_tests platform/window_rules_test.cpp)
-target_link_libraries(orbits_window_unit_tests PRIVATE orbits_window_rules GTest::gtest_main)
-gtest_discover_tests(orbits_window_unit_tests DISCOVERY_MODE PRE_TEST)
+# The window program under a virtual X server of each test's own, with the X tool that types
+# and takes screenshots, and a runner that gives a program a terminal.
 
 find_package(X11 REQUIRED)
-add_executable(orbits-x-tool e2e/window/tools/x_tool.cpp)
+add_executable(orbits-x-tool ${CMAKE_CURRENT_LIST_DIR}/tools/x_tool.cpp)
 target_link_libraries(orbits-x-tool PRIVATE orbits_png X11::X11)
-add_executable(orbits-pty-run e2e/window/tools/pty_run.cpp)
+add_executable(orbits-pty-run ${CMAKE_CURRENT_LIST_DIR}/tools/pty_run.cpp)
 
 # Each X test starts its own Xvfb on a display number the server picks, so they may run side
 # by side. LeakSanitizer is told about the font library's caches and nothing else.
-set(window_e2e_dir ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window)
+set(window_e2e_dir ${CMAKE_CURRENT_LIST_DIR})
 set(window_e2e_environment
     "ORBITS=$<TARGET_FILE:orbits>"
     "ORBITS_TRACE=$<TARGET_FILE:orbits-trace>"

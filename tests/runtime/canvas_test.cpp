@@ -1,4 +1,4 @@
-#include "platform/canvas.h"
+#include "canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "image.h"
 
 namespace orbits {
 namespace {
@@ -578,35 +580,33 @@ TEST(Canvas, EllipsesOfChangingSizesDrawAsOnAFreshCanvas) {
 
 TEST(TImage, SurfaceIsCreatedWhiteAtTheSizeOfTheFirstRequest) {
     TImage image(862, 606);
-    EXPECT_FALSE(image.HasSurface());
-    EXPECT_EQ(image.picture(), nullptr);
+    EXPECT_EQ(image.canvas(), nullptr);
     image.SetBounds(40, 30);
-    EXPECT_FALSE(image.HasSurface());
+    EXPECT_EQ(image.canvas(), nullptr);
 
-    Canvas& canvas = image.canvas();
-    EXPECT_TRUE(image.HasSurface());
-    ASSERT_NE(image.picture(), nullptr);
-    EXPECT_EQ(image.picture(), &canvas.bitmap());
-    EXPECT_EQ(*image.picture(), Bitmap(40, 30, kWhite));
+    Canvas& canvas = image.EnsureCanvas();
+    ASSERT_NE(image.canvas(), nullptr);
+    EXPECT_EQ(image.canvas(), &canvas);
+    EXPECT_EQ(image.canvas()->bitmap(), Bitmap(40, 30, kWhite));
 }
 
 TEST(TImage, SurfaceKeepsItsSizeAndPicture) {
     TImage image(40, 30);
-    Canvas& canvas = image.canvas();
+    Canvas& canvas = image.EnsureCanvas();
     canvas.set_brush_color(kRed);
     canvas.FillRect({0, 0, 1, 1});
 
     image.SetBounds(100, 80);
     EXPECT_EQ(image.Width(), 100);
     EXPECT_EQ(image.Height(), 80);
-    Canvas& again = image.canvas();
+    Canvas& again = image.EnsureCanvas();
     EXPECT_EQ(&again, &canvas);
     EXPECT_EQ(again.brush_color(), kRed);
-    ASSERT_NE(image.picture(), nullptr);
-    EXPECT_EQ(image.picture()->width(), 40);
-    EXPECT_EQ(image.picture()->height(), 30);
-    EXPECT_EQ(image.picture()->pixel(0, 0), kRed);
-    EXPECT_EQ(CountPixels(*image.picture(), kRed), 1);
+    ASSERT_NE(image.canvas(), nullptr);
+    EXPECT_EQ(image.canvas()->bitmap().width(), 40);
+    EXPECT_EQ(image.canvas()->bitmap().height(), 30);
+    EXPECT_EQ(image.canvas()->bitmap().pixel(0, 0), kRed);
+    EXPECT_EQ(CountPixels(image.canvas()->bitmap(), kRed), 1);
 }
 
 }  // namespace

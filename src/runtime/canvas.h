@@ -1,64 +1,16 @@
 #pragma once
 
-// A small raster canvas with the pixel conventions the picture relies on. Coordinates are
-// pixel indices: x grows to the right, y grows downwards, (0, 0) is the top-left pixel.
-// Every operation clips at every edge of the bitmap, for any int coordinates at all.
+// A small raster canvas with the pixel conventions the picture relies on. Every operation
+// clips at every edge of the bitmap, for any int coordinates at all.
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "bitmap.h"
+#include "geometry.h"
+
 namespace orbits {
-
-struct Color {
-    std::uint8_t red = 0, green = 0, blue = 0;
-    friend bool operator==(const Color&, const Color&) = default;
-};
-
-inline constexpr Color kBlack{0, 0, 0};
-inline constexpr Color kWhite{255, 255, 255};
-inline constexpr Color kRed{255, 0, 0};
-
-struct Point {
-    int x = 0, y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
-// Half-open: right and bottom are the first column and row outside.
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// Pixels as packed 8-bit RGB, rows top to bottom without padding: the layout both the
-// screen and a PNG file take as they are.
-class Bitmap {
-public:
-    Bitmap(int width, int height, Color fill);  // width, height >= 0
-
-    int width() const { return width_; }
-    int height() const { return height_; }
-    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-    Color pixel(int x, int y) const;            // (x, y) must lie inside
-    void set_pixel(int x, int y, Color color);  // ignores pixels outside
-    // Paints columns [left, right) of row y; whatever lies outside the bitmap is skipped.
-    void FillRow(int y, int left, int right, Color color);
-    // Paints the half-open rectangle; whatever lies outside the bitmap is skipped.
-    void Fill(Rect area, Color color);
-    const std::uint8_t* rgb() const { return rgb_.data(); }
-    const std::uint8_t* row(int y) const {
-        return rgb_.data() + 3 * static_cast<std::size_t>(y) * width_;
-    }
-
-    friend bool operator==(const Bitmap&, const Bitmap&) = default;
-
-private:
-    friend class Canvas;  // walks lines over the pixels directly, inside bounds it has clipped
-
-    int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> rgb_;
-};
 
 // Draws on a bitmap it owns. The pen is black and 1 pixel wide; the brush colour and the pen
 // position are state that persists from call to call.
@@ -127,28 +79,6 @@ private:
     std::optional<Color> ground_;
     std::vector<Mark> marks_;
     std::int64_t marked_pixels_ = 0;
-};
-
-// The image control the picture lives in. It has a size of its own (the area it covers in
-// the window) and, once the first drawing request has created it, a surface: a canvas made at
-// the image's size at that moment, which keeps that size for good.
-class TImage {
-public:
-    TImage(int width, int height) : width_(width), height_(height) {}
-
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    void SetBounds(int width, int height) { width_ = width, height_ = height; }
-
-    bool HasSurface() const { return surface_.has_value(); }
-    // Creates the surface, all white, on first use.
-    Canvas& canvas();
-    // Null until the first drawing request.
-    const Bitmap* picture() const { return surface_ ? &surface_->bitmap() : nullptr; }
-
-private:
-    int width_, height_;
-    std::optional<Canvas> surface_;
 };
 
 }  // namespace orbits

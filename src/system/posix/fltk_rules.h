@@ -1,8 +1,8 @@
 #pragma once
 
-// The decisions of the window layer that need no display: which key events are characters
-// for the key handler, how the window's size follows the screen's resolution, and the title
-// and text of the error box. The window layer feeds them what the toolkit reports.
+// The decisions of the FLTK window that need no display: which key events are characters for
+// the key handler, how a text becomes a label, how the toolkit's fatal message is put to the
+// user, and where the parts of the error box go.
 
 #include <string>
 #include <string_view>
@@ -38,23 +38,27 @@ struct KeyEvent {
 // characters count, and so do Ctrl+Alt characters, the way AltGr is typed on some systems.
 bool IsCharacterKey(const KeyEvent& event);
 
-// The text height T in pixels for a screen of `vertical_dpi`: 13 at 96 dpi, growing in
-// proportion, rounded to the nearest pixel (a nominal 96 dpi is often measured as 95.98).
-// 13 when the screen reports no usable dpi (zero, negative, not finite); never below 1 or
-// above 104 (768 dpi).
-int TextHeightForDpi(double vertical_dpi);
+// The text for a toolkit label that shows `text` as it is: labels take "@" as the start of a
+// symbol, and "@@" as a plain one.
+std::string PlainLabel(std::string_view text);
 
-// `length` designed for text height 13, shown with text height T: length × T / 13 rounded to
-// the nearest integer (never a tie: 13 is odd). Unchanged when T is 13.
-int ScaleLength(int length, int text_height);
+// The line the program prints on standard error when the toolkit gives up with `message`
+// (for example "Can't open display: :0"): trailing blanks, newlines and a colon removed, and
+// the display that could not be opened named the way the user set it. `display` is the
+// DISPLAY variable, null when it is not set.
+std::string FatalErrorLine(std::string_view program, std::string_view message, const char* display);
 
-// The application's title: the executable's file name up to its first full stop, its first
-// character kept as it is and every later ASCII letter in lower case.
-// "/usr/bin/Orbits.Bin" gives "Orbits".
-std::string ApplicationTitle(std::string_view executable_path);
+// The error box's parts, in pixels from its top-left corner.
+struct ErrorBoxLayout {
+    int width = 0, height = 0;
+    int icon_x = 0, icon_y = 0, icon_size = 0;
+    int text_x = 0, text_y = 0, text_width = 0, text_height = 0;
+    int button_x = 0, button_y = 0, button_width = 0, button_height = 0;
+};
 
-// The error box's text: `message` with a full stop appended when its last byte sorts after
-// ".", so "Disk full" and "I/O error 1032" end with one, while "Stop!" or "Done." get none.
-std::string ErrorBoxText(std::string_view message);
+// The error box for a text that measures `text_width` × `text_height`: the icon at the top
+// left, the text beside it (never narrower than a short message needs, never lower than the
+// icon), and the OK button centred below, with even margins.
+ErrorBoxLayout LayOutErrorBox(int text_width, int text_height);
 
 }  // namespace orbits

@@ -1,0 +1,34 @@
+#include "picture_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "png_file.h"
+
+namespace orbits {
+
+PictureFile::PictureFile(std::string path) : path_(std::move(path)) {
+    file_ = std::fopen(path_.c_str(), "wb");
+    if (!file_) error_ = "cannot write " + path_ + ": " + std::strerror(errno);
+}
+
+PictureFile::~PictureFile() {
+    if (file_) std::fclose(file_);
+}
+
+std::string PictureFile::Save(const Bitmap& picture) {
+    if (!file_) return error_;
+    std::error_code ignored;
+    const bool plain_file = std::filesystem::is_regular_file(path_, ignored);
+    std::string reason = WritePng(file_, picture);
+    if (std::fclose(file_) != 0 && reason.empty()) reason = std::strerror(errno);
+    file_ = nullptr;
+    if (reason.empty()) return {};
+    if (plain_file) std::filesystem::remove(path_, ignored);
+    return "cannot write " + path_ + ": " + reason;
+}
+
+}  // namespace orbits

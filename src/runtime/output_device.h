@@ -1,0 +1,24 @@
+#pragma once
+
+// Where the buffered text output sends full buffers: standard output on each system, or a
+// test's device that fails a write at a chosen byte.
+
+#include <span>
+
+namespace orbits {
+
+class OutputDevice {
+public:
+    virtual ~OutputDevice() = default;
+    // Called once, before the first write: 0, or the code that makes every write fail
+    // (kFileNotOpenForOutput for a device that is missing or open for reading only).
+    virtual int Open() = 0;
+    // True when lines should go out as they end (an interactive terminal or another
+    // character device). Asked after a successful Open.
+    virtual bool IsCharacterDevice() = 0;
+    // Writes all of `bytes` or stops at the first error: 0, or that error's code (see
+    // io_error.h). Bytes written before the error stay written.
+    virtual int WriteAll(std::span<const char> bytes) = 0;
+};
+
+}  // namespace orbits

@@ -1,0 +1,67 @@
+#include "text_output.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orbits {
+
+void TextOutput::WriteFillingBuffer(std::string_view piece) {
+    if (piece.empty() || !EnsureOpen()) return;
+    while (!piece.empty()) {
+        const std::size_t count = std::min(piece.size(), kBufferSize - used_);
+        std::memcpy(buffer_ + used_, piece.data(), count);
+        used_ += count;
+        piece.remove_prefix(count);
+        // Written out as soon as it is full, even when the piece ends exactly here; when that
+        // write fails, what is left of the piece is lost with the buffer.
+        if (used_ == kBufferSize && !FlushBuffer()) return;
+    }
+}
+
+void TextOutput::WriteLineEnd() {
+    Write("\r\n");
+    if (state_ == State::kLines) FlushBuffer();
+}
+
+void TextOutput::CheckIoResult() {
+    if (error_ == kNoError) return;
+    const int code = error_;
+    error_ = kNoError;
+    throw EInOutError(code);
+}
+
+int TextOutput::Close() {
+    if (used_ > 0 && EnsureOpen()) FlushBuffer();
+    return error_;
+}
+
+bool TextOutput::EnsureOpen() {
+    if (state_ == State::kUnopened) {
+        open_error_ = device_.Open();
+        if (open_error_ != kNoError) {
+            state_ = State::kNotOpen;
+        } else {
+            state_ = device_.IsCharacterDevice() ? State::kLines : State::kBlocks;
+        }
+    }
+    if (state_ != State::kNotOpen) return true;
+    Fail(open_error_);
+    return false;
+}
+
+bool TextOutput::FlushBuffer() {
+    if (used_ == 0) return true;
+    const int code = device_.WriteAll({buffer_, used_});
+    used_ = 0;
+    if (code == kNoError) return true;
+    Fail(code);
+    return false;
+}
+
+void TextOutput::Fail(int code) {
+    // The first failure since the last check is the one reported; a later one is usually
+    // its consequence.
+    if (error_ == kNoError) error_ = code;
+}
+
+}  // namespace orbits

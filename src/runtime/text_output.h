@@ -1,0 +1,77 @@
+#pragma once
+
+// Buffered text output on an output device, with the error model of io_error.h: a failed
+// write does not throw, it records an error code; the caller checks after each line
+// (`CheckIoResult`), which raises `EInOutError` and clears the code.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "io_error.h"
+#include "output_device.h"
+
+namespace orbits {
+
+// The buffered text stream. Text is copied into a 128-byte buffer, which is written out
+// whenever it fills, at every line end on a character device, and by Close. When a write
+// fails, the buffer is discarded, the rest of the piece being written is lost, and the code
+// is kept until checked; later pieces are buffered as usual and go out with the next
+// successful write.
+class TextOutput {
+public:
+    static constexpr std::size_t kBufferSize = 128;
+
+    explicit TextOutput(OutputDevice& device) : device_(device) {}
+    TextOutput(const TextOutput&) = delete;
+    TextOutput& operator=(const TextOutput&) = delete;
+
+    // One piece of text (a field of a line). Inline, because a key writes some 350 of them
+    // and nearly all fit the buffer with room to spare: one copy and done.
+    void Write(std::string_view piece) {
+        if (Ready() && piece.size() < kBufferSize - used_) {
+            // Not memcpy: an empty view may have no data pointer at all.
+            std::char_traits<char>::copy(buffer_ + used_, piece.data(), piece.size());
+            used_ += piece.size();
+            return;
+        }
+        WriteFillingBuffer(piece);
+    }
+    // Carriage return and line feed.
+    void WriteLineEnd();
+    // Raises EInOutError when a write failed since the last check, and clears the code.
+    void CheckIoResult();
+    // The pending code without raising or clearing it.
+    int IoResult() const { return error_; }
+    // Writes out what is buffered: 0, or the code of the failure (then also pending). A code
+    // still pending from an earlier unchecked failure is returned too, so the caller learns
+    // that the text is incomplete. The descriptor itself stays open: the stream may go on.
+    int Close();
+
+private:
+    // Opens the device at the first write; false (with the code recorded) while it is not
+    // open for output, which no later write can change.
+    bool EnsureOpen();
+    // Write for a piece that fills the buffer, or comes before the device is open.
+    void WriteFillingBuffer(std::string_view piece);
+    // False when the write failed; the buffer is empty afterwards either way.
+    bool FlushBuffer();
+    void Fail(int code);
+
+    enum class State {
+        kUnopened,  // the device is opened by the first write
+        kBlocks,    // open for output: written whenever the buffer fills
+        kLines,     // open on a character device: written at every line end too
+        kNotOpen,   // opening failed with `open_error_`, and every write fails with it
+    };
+    bool Ready() const { return state_ == State::kBlocks || state_ == State::kLines; }
+
+    OutputDevice& device_;
+    State state_ = State::kUnopened;
+    int open_error_ = kNoError;
+    int error_ = kNoError;
+    std::size_t used_ = 0;
+    char buffer_[kBufferSize];
+};
+
+}  // namespace orbits
