@@ -73,16 +73,10 @@ TEST_F(TraceProgram, PipeGetsTheSameBytesAsAFile) {
     const std::string expected = Trace(4);
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
-    const pid_t reader = fork();
-    if (reader == 0) {
+    const pid_t reader = testing::StartChild([&] {
         close(pipe_fds[1]);
-        const int file = open((dir / "piped.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        char buffer[4096];
-        for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
-            if (write(file, buffer, static_cast<std::size_t>(n)) != n) _exit(1);
-        }
-        _exit(0);
-    }
+        testing::CopyToFile(pipe_fds[0], dir / "piped.txt");
+    });
     close(pipe_fds[0]);
     const Result result = RunTrace({"--keys", "4"}, ToDescriptor(pipe_fds[1]));
     close(pipe_fds[1]);
@@ -98,17 +92,11 @@ TEST_F(TraceProgram, TerminalGetsTheSameBytesAsAFile) {
     const auto [master, terminal] = testing::OpenRawTerminal();
     ASSERT_GE(master, 0);
     ASSERT_GE(terminal, 0);
-    const pid_t reader = fork();
-    if (reader == 0) {
+    const pid_t reader = testing::StartChild([&] {
         close(terminal);
-        const int file = open((dir / "tty.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        char buffer[4096];
         // Reading the master ends with EIO once no one has the terminal open any more.
-        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
-            if (write(file, buffer, static_cast<std::size_t>(n)) != n) _exit(1);
-        }
-        _exit(0);
-    }
+        testing::CopyToFile(master, dir / "tty.txt");
+    });
     close(master);
     const Result result = RunTrace({"--keys", "2"}, ToDescriptor(terminal));
     close(terminal);
@@ -229,12 +217,10 @@ TEST_F(TraceProgram, ClosedStandardOutputDoesNotWriteIntoThePicture) {
 TEST_F(TraceProgram, PictureThatCannotBeWrittenIsReported) {
     const std::string fifo = dir / "picture.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const pid_t reader = fork();
-    if (reader == 0) {
+    const pid_t reader = testing::StartChild([&] {
         // Opening waits for the writer; closing at once leaves it writing to no one.
         close(open(fifo.c_str(), O_RDONLY));
-        _exit(0);
-    }
+    });
     const Result result = RunTrace({"--keys", "1", "--picture", fifo}, ToFile(out));
     waitpid(reader, nullptr, 0);
     EXPECT_EQ(result.status, 1);

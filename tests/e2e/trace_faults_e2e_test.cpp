@@ -30,9 +30,10 @@
 namespace orbits {
 namespace {
 
-using testing::kHangSeconds;
+using testing::CopyToFile;
 using testing::ReadFile;
 using testing::Result;
+using testing::StartChild;
 using testing::StatusOf;
 using testing::TempDir;
 
@@ -40,35 +41,6 @@ using testing::TempDir;
 // owns) and standard error collected.
 Result RunTrace(int keys, int stdout_fd) {
     return testing::RunTrace({"--keys", std::to_string(keys)}, testing::ToDescriptor(stdout_fd));
-}
-
-// Starts `body` in a child process (a reader on the other end of a pipe or a terminal);
-// returns its id.
-pid_t StartChild(const std::function<void()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        alarm(kHangSeconds);
-        body();
-        _exit(0);
-    }
-    return pid;
-}
-
-// Copies `from` to the file `path` until end of input, an error, or `limit` bytes.
-void CopyToFile(int from, const std::string& path, std::size_t limit = SIZE_MAX,
-                std::chrono::microseconds pause = {}) {
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char buffer[4096];
-    std::size_t copied = 0;
-    while (copied < limit) {
-        const ssize_t n = read(from, buffer, std::min(sizeof buffer, limit - copied));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        if (write(file, buffer, static_cast<std::size_t>(n)) != n) _exit(1);
-        copied += static_cast<std::size_t>(n);
-        if (pause.count() > 0) std::this_thread::sleep_for(pause);
-    }
-    close(file);
 }
 
 class TraceFaults : public ::testing::Test {

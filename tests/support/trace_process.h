@@ -8,10 +8,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orbits::testing {
@@ -131,6 +137,35 @@ inline Result RunTrace(const std::vector<std::string>& arguments, const StdoutSe
     waitpid(pid, &wait_status, 0);
     result.status = StatusOf(wait_status);
     return result;
+}
+
+// Starts `body` in a child process (a reader on the other end of a pipe or a terminal);
+// returns its id.
+inline pid_t StartChild(const std::function<void()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(kHangSeconds);
+        body();
+        _exit(0);
+    }
+    return pid;
+}
+
+// Copies `from` to the file `path` until end of input, an error, or `limit` bytes.
+inline void CopyToFile(int from, const std::string& path, std::size_t limit = SIZE_MAX,
+                       std::chrono::microseconds pause = {}) {
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char buffer[4096];
+    std::size_t copied = 0;
+    while (copied < limit) {
+        const ssize_t n = read(from, buffer, std::min(sizeof buffer, limit - copied));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (write(file, buffer, static_cast<std::size_t>(n)) != n) _exit(1);
+        copied += static_cast<std::size_t>(n);
+        if (pause.count() > 0) std::this_thread::sleep_for(pause);
+    }
+    close(file);
 }
 
 }  // namespace orbits::testing

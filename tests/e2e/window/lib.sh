@@ -41,6 +41,14 @@ start_x() {
     [ "$started" -eq 0 ] || fail "Xvfb did not start"
 }
 
+# start_wm: the small window manager of tools/xvfb.sh on the test's X server.
+start_wm() {
+    local started=0
+    start_window_manager "$WORK" || started=$?
+    BACKGROUND_PIDS+=("$WM_PID")
+    [ "$started" -eq 0 ] || fail "the window manager did not start"
+}
+
 # run_orbits STDOUT COMMAND...: starts COMMAND, which runs the program, as from a terminal,
 # with its standard output on the path STDOUT (a file, a FIFO, a device) or closed when
 # STDOUT is "closed"; waits for the window and gives it the keyboard. Sets ORBITS_PID and WID.
@@ -84,12 +92,7 @@ close_window() { "$X_TOOL" close "$WID"; }
 # wait_exit [SECONDS]: waits up to SECONDS (15) for the program to end and sets STATUS to its
 # exit status; returns 1 when it still runs.
 wait_exit() {
-    local seconds=${1:-15} tries
-    for tries in $(seq $((seconds * 20))); do
-        kill -0 "$ORBITS_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$ORBITS_PID" 2>/dev/null && return 1
+    wait_until "${1:-15}" has_ended || return 1
     STATUS=0
     wait "$ORBITS_PID" || STATUS=$?
 }
@@ -109,21 +112,18 @@ expect_trace() {
 }
 
 alive() { kill -0 "$ORBITS_PID" 2>/dev/null || fail "orbits has ended"; }
+has_ended() { ! kill -0 "$ORBITS_PID" 2>/dev/null; }
 
 # The error box, captioned "orbits": how many are on the screen; wait_box waits until one
 # comes up and sets BOX to it; dismiss_box presses Enter on it (it has the keyboard) and
 # waits until it has gone.
 box_count() { xdotool search --onlyvisible --name '^orbits$' | wc -l; }
+no_box() { [ "$(box_count)" -eq 0 ]; }
 wait_box() {
     BOX=$(timeout 20 xdotool search --sync --onlyvisible --name '^orbits$' | head -n 1) ||
         fail "no error box captioned orbits"
 }
 dismiss_box() {
     keys Return
-    local tries
-    for tries in $(seq 100); do
-        [ "$(box_count)" -eq 0 ] && return
-        sleep 0.05
-    done
-    fail "the error box is still open"
+    wait_until 5 no_box || fail "the error box is still open"
 }

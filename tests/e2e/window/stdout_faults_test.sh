@@ -47,17 +47,12 @@ head -c 10 "$WORK/one.txt" | cmp - "$WORK/head.txt" ||
 # Whether the first run outran head is up to the scheduler: it either finished (its picture
 # shows) or failed later in the run (the box is up).
 "$ORBITS_TRACE" --keys 1 --picture "$WORK/one.png" >/dev/null
-settled=
-for tries in $(seq 200); do
+first_run_settled() {
     alive
-    if [ "$(box_count)" -gt 0 ]; then
-        dismiss_box
-        settled=1
-        break
-    fi
-    "$X_TOOL" expect "$WID" "$WORK/one.png" 0 2>/dev/null && { settled=1; break; }
-done
-[ -n "$settled" ] || fail "the first run neither finished nor showed the box"
+    [ "$(box_count)" -gt 0 ] || "$X_TOOL" expect "$WID" "$WORK/one.png" 0 2>/dev/null
+}
+wait_until 10 first_run_settled || fail "the first run neither finished nor showed the box"
+[ "$(box_count)" -eq 0 ] || dismiss_box
 alive
 
 step "orbits | head -c 10: with head gone, every key shows the box and the program goes on"

@@ -14,10 +14,7 @@ for count in 1 2; do
     keys a
     expect_picture "$count"
     "$ORBITS_TRACE" --keys "$count" >"$WORK/expected.txt"
-    for tries in $(seq 100); do
-        cmp -s "$WORK/expected.txt" "$trace" && break
-        sleep 0.05
-    done
+    wait_until 5 cmp -s "$WORK/expected.txt" "$trace"
     cmp "$WORK/expected.txt" "$trace" || fail "the terminal does not show the trace of $count keys"
 done
 

@@ -5,40 +5,28 @@
 source "$(dirname "$0")/lib.sh"
 
 start_x 1280x1024x24 96
-# A small window manager that announces its frames in _NET_FRAME_EXTENTS and keeps a
-# window's static gravity, so that a program that ignores the frame ends up with the frame,
-# not the client area, shifted. An empty configuration: title bars and borders only.
-printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$WORK/jwmrc"
-jwm -f "$WORK/jwmrc" >"$WORK/wm.log" 2>&1 &
-BACKGROUND_PIDS+=($!)
-for tries in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" ||
-    fail "the window manager did not start: $(cat "$WORK/wm.log")"
+# It keeps a window's static gravity, so that a program that ignores the frame ends up with
+# the frame, not the client area, shifted.
+start_wm
 
 trace="$WORK/trace.txt"
 launch_orbits "$trace"
 
 step "the frame's outer corner at 198, 171"
 # _NET_FRAME_EXTENTS: left, right, top, bottom.
-for tries in $(seq 100); do
-    extents=$(xprop -id "$WID" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
-    [ -n "$extents" ] && break
-    sleep 0.05
-done
+frame_extents() { xprop -id "$WID" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' '; }
+has_frame_extents() { [ -n "$(frame_extents)" ]; }
+wait_until 5 has_frame_extents
+extents=$(frame_extents)
 [ -n "$extents" ] || fail "the window manager gave no frame extents"
 IFS=, read -r left right top bottom <<<"$extents"
 [ "$left$top" != "00" ] || fail "a frame of no width proves nothing"
-for tries in $(seq 100); do
+framed_in_place() {
     xwininfo -id "$WID" >"$WORK/info"
     grep -q "Absolute upper-left X: *$((198 + left))$" "$WORK/info" &&
-        grep -q "Absolute upper-left Y: *$((171 + top))$" "$WORK/info" && break
-    sleep 0.05
-done
-grep -q "Absolute upper-left X: *$((198 + left))$" "$WORK/info" &&
-    grep -q "Absolute upper-left Y: *$((171 + top))$" "$WORK/info" ||
+        grep -q "Absolute upper-left Y: *$((171 + top))$" "$WORK/info"
+}
+wait_until 5 framed_in_place ||
     fail "client not at $((198 + left)), $((171 + top)) inside a frame of $extents: $(cat "$WORK/info")"
 grep -q "Width: *862$" "$WORK/info" && grep -q "Height: *606$" "$WORK/info" ||
     fail "client area not 862 x 606: $(cat "$WORK/info")"
