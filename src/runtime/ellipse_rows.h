@@ -24,8 +24,7 @@ inline constexpr Span kNoSpan{std::numeric_limits<std::int64_t>::max(),
 // outside the box.
 Span EllipseRow(const Rect& box, std::int64_t y);
 
-// Paints ellipses on bitmaps. It keeps the rows of the last box size it painted, so it is
-// meant to live as long as what it paints on.
+// Paints ellipses on bitmaps. Keep one for many ellipses rather than make one for each.
 class EllipsePainter {
 public:
     // Paints the pixels of the ellipse inscribed in `box` that lie inside the bitmap: those

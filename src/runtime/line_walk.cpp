@@ -13,8 +13,9 @@ namespace {
 
 // The minor offset of step k in closed form:
 //     m(k) = floor((2 k rise + steps - 1) / (2 steps)),   0 <= m(k) <= rise <= steps,
-// the nearest integer to k rise / steps with halves rounded down. Returned as quotient and
-// remainder, the state the walk advances step by step. The numerator needs up to 66 bits.
+// the nearest integer to k rise / steps, halves rounded down (towards the start). Returned
+// as quotient and remainder, the state the walk advances step by step. The numerator needs
+// up to 66 bits.
 struct MinorDivision {
     std::int64_t quotient, remainder;
 };
@@ -29,33 +30,6 @@ MinorDivision DivideMinor(const LineWalk& walk, std::int64_t k) {
 }
 
 }  // namespace
-
-LineWalk LineWalk::Between(Point from, Point to) {
-    // Differences of ints need 33 bits.
-    const std::int64_t dx = std::int64_t{to.x} - from.x, dy = std::int64_t{to.y} - from.y;
-    LineWalk walk;
-    walk.from = from;
-    walk.x_major = std::abs(dx) >= std::abs(dy);
-    const std::int64_t major_distance = walk.x_major ? dx : dy;
-    const std::int64_t minor_distance = walk.x_major ? dy : dx;
-    walk.major_sign = major_distance < 0 ? -1 : 1;
-    walk.minor_sign = minor_distance < 0 ? -1 : 1;
-    walk.steps = std::abs(major_distance);
-    walk.rise = std::abs(minor_distance);
-    return walk;
-}
-
-std::int64_t LineWalk::MinorOffset(std::int64_t k) const {
-    assert(steps > 0 && k >= 0 && k <= steps);
-    return DivideMinor(*this, k).quotient;
-}
-
-Point LineWalk::PixelAt(std::int64_t k) const {
-    assert(k >= 0 && k < steps);
-    const auto major = static_cast<int>(major_start() + major_sign * k);
-    const auto minor = static_cast<int>(minor_start() + minor_sign * MinorOffset(k));
-    return x_major ? Point{major, minor} : Point{minor, major};
-}
 
 // Only the steps that ClipLine finds inside are walked, so a line costs at most the bitmap's
 // extent whatever its ends. m(k) is kept as quotient and remainder and advanced one step at a

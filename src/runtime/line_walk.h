@@ -3,6 +3,7 @@
 // Which pixels a line paints, and painting them.
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "bitmap.h"
 #include "geometry.h"
@@ -21,14 +22,22 @@ struct LineWalk {
     std::int64_t steps = 0;              // |distance along the major axis|, below 2^32
     std::int64_t rise = 0;               // |distance along the minor axis|, at most steps
 
-    static LineWalk Between(Point from, Point to);
+    static LineWalk Between(Point from, Point to) {
+        // Differences of ints need 33 bits.
+        const std::int64_t dx = std::int64_t{to.x} - from.x, dy = std::int64_t{to.y} - from.y;
+        const bool x_major = std::abs(dx) >= std::abs(dy);
+        const std::int64_t major_distance = x_major ? dx : dy;
+        const std::int64_t minor_distance = x_major ? dy : dx;
+        return {from,
+                x_major,
+                major_distance < 0 ? -1 : 1,
+                minor_distance < 0 ? -1 : 1,
+                std::abs(major_distance),
+                std::abs(minor_distance)};
+    }
 
     std::int64_t major_start() const { return x_major ? from.x : from.y; }
     std::int64_t minor_start() const { return x_major ? from.y : from.x; }
-    // The minor offset of step k, 0 <= k <= steps (steps > 0); from 0 to rise.
-    std::int64_t MinorOffset(std::int64_t k) const;
-    // The pixel of step k, 0 <= k < steps.
-    Point PixelAt(std::int64_t k) const;
 };
 
 // Paints the pixels of the walk from `from` to `to` that lie inside the bitmap in `color`, and

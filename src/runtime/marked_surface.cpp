@@ -1,33 +1,17 @@
 #include "marked_surface.h"
 
-#include <variant>
-
 namespace orbits {
+
+// The record makes a clear cheap. A picture of thin lines covers a small part of the surface, so
+// when every pixel painted since the last whole fill lies under a recorded shape, repainting
+// those shapes in the ground colour clears the surface for a fraction of a fill's work.
 
 MarkedSurface::MarkedSurface(int width, int height)
     : bitmap_(width, height, kWhite), ground_(kWhite) {}
 
-// Every change to the bitmap after construction goes through here: a shape is painted and then
-// remembered, and only a clear of the whole surface, which makes every mark moot, paints
-// without leaving one.
-void MarkedSurface::Paint(const Shape& shape, Pens pens) {
-    if (const auto* rect = std::get_if<RectShape>(&shape)) {
-        const Rect area = rect->area;
-        if (area.left <= 0 && area.top <= 0 && area.right >= bitmap_.width() &&
-            area.bottom >= bitmap_.height()) {
-            Clear(pens.fill);
-            return;
-        }
-    }
-    Remember(shape, painter_.Paint(bitmap_, shape, pens));
-}
-
-// When the surface was last cleared to `color` and every pixel painted since lies under a mark,
-// repainting the marks in `color` clears it: for a picture of thin lines that is a small part
-// of a whole fill's work.
 void MarkedSurface::Clear(Color color) {
     if (ground_ == color) {
-        for (const Shape& mark : marks_) painter_.Paint(bitmap_, mark, {color, color});
+        for (const Shape& mark : marks_) painter_.PaintAny(bitmap_, mark, {color, color});
     } else {
         bitmap_.Fill({0, 0, bitmap_.width(), bitmap_.height()}, color);
         ground_ = color;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "bitmap.h"
@@ -12,9 +13,8 @@
 
 namespace orbits {
 
-// Owns a bitmap and paints on it only through Paint, which records every shape it paints
-// (no other code can reach the bitmap to change it), so that painting the whole surface in the
-// colour it was last cleared to can repaint just the shapes painted since.
+// A bitmap that changes only through Paint, which records every shape it paints: no other code
+// can reach the bitmap to change it.
 class MarkedSurface {
 public:
     MarkedSurface(int width, int height);  // all white
@@ -23,9 +23,14 @@ public:
 
     // Paints the part of `shape` inside the surface. A rectangle that covers the whole surface
     // leaves it all in `pens.fill`.
-    void Paint(const Shape& shape, Pens pens);
+    template <ShapeKind Kind>
+    void Paint(const Kind& shape, const Pens& pens);
 
 private:
+    bool Covers(const Rect& area) const {
+        return area.left <= 0 && area.top <= 0 && area.right >= bitmap_.width() &&
+               area.bottom >= bitmap_.height();
+    }
     void Clear(Color color);
     // Keeps a mark of a shape of about `pixels` pixels, or gives up keeping marks when they
     // would cost more to repaint than a fill.
@@ -40,5 +45,18 @@ private:
     std::vector<Shape> marks_;
     std::int64_t marked_pixels_ = 0;
 };
+
+// Every change to the bitmap after construction goes through here: a shape is painted and then
+// remembered. Only a clear of the whole surface, which makes every mark moot, leaves none.
+template <ShapeKind Kind>
+void MarkedSurface::Paint(const Kind& shape, const Pens& pens) {
+    if constexpr (std::is_same_v<Kind, RectShape>) {
+        if (Covers(shape.area)) {
+            Clear(pens.fill);
+            return;
+        }
+    }
+    Remember(shape, painter_.Paint(bitmap_, shape, pens));
+}
 
 }  // namespace orbits
