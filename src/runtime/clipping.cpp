@@ -1,5 +1,6 @@
 #include "clipping.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "line_walk.h"
@@ -35,23 +36,13 @@ std::pair<std::int64_t, std::int64_t> InsideOffsets(std::int64_t start, int sign
     return sign > 0 ? std::pair{-start, size - start} : std::pair{start - size + 1, start + 1};
 }
 
-}  // namespace
-
-Rect ClipRect(Rect rect, Size size) {
-    const Rect inside{std::max(rect.left, 0), std::max(rect.top, 0),
-                      std::min(rect.right, size.width), std::min(rect.bottom, size.height)};
-    return inside.Empty() ? Rect{} : inside;
-}
-
-// The walk's major coordinate bounds k directly. Its minor offset m(k) never decreases, so the
-// minor coordinate's bounds become bounds on k through FirstStepReaching, and the steps inside
-// form one range.
-IndexRange ClipLine(Point from, Point to, Size size) {
+// ClipLine for a line with an end outside the surface. The walk's major coordinate bounds k
+// directly. Its minor offset m(k) never decreases, so the minor coordinate's bounds become
+// bounds on k through FirstStepReaching, and the steps inside form one range. Kept out of line,
+// so that ClipLine's test for a line inside sets up none of this.
+[[gnu::noinline]] IndexRange ClipCrossingLine(Point from, Point to, Size size) {
     const LineWalk walk = LineWalk::Between(from, to);
     if (walk.steps == 0) return {};
-    // A line between two pixels of the surface (a chart's every segment) lies inside as a
-    // whole: it needs none of the wide arithmetic.
-    if (Contains(size, from) && Contains(size, to)) return {0, walk.steps};
     const std::int64_t major_size = walk.x_major ? size.width : size.height;
     const std::int64_t minor_size = walk.x_major ? size.height : size.width;
     const auto [major_begin, major_end] =
@@ -64,11 +55,23 @@ IndexRange ClipLine(Point from, Point to, Size size) {
     return begin < end ? IndexRange{begin, end} : IndexRange{};
 }
 
-IndexRange ClipEllipseRows(Rect box, Size size) {
-    if (box.Empty() || box.right <= 0 || box.left >= size.width) return {};
-    const std::int64_t begin = std::max(box.top, 0);
-    const std::int64_t end = std::min(box.bottom, size.height);
-    return begin < end ? IndexRange{begin, end} : IndexRange{};
+}  // namespace
+
+Rect ClipRect(Rect rect, Size size) {
+    const Rect inside{std::max(rect.left, 0), std::max(rect.top, 0),
+                      std::min(rect.right, size.width), std::min(rect.bottom, size.height)};
+    return inside.Empty() ? Rect{} : inside;
+}
+
+// A line between two pixels of the surface (a chart's every segment) lies inside as a whole:
+// it needs none of the wide arithmetic, and is told apart before any of it is set up.
+IndexRange ClipLine(Point from, Point to, Size size) {
+    if (Contains(size, from) && Contains(size, to)) {
+        const std::int64_t steps =
+            std::max(std::abs(std::int64_t{to.x} - from.x), std::abs(std::int64_t{to.y} - from.y));
+        return steps == 0 ? IndexRange{} : IndexRange{0, steps};
+    }
+    return ClipCrossingLine(from, to, size);
 }
 
 }  // namespace orbits

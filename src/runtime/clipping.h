@@ -27,7 +27,12 @@ IndexRange ClipLine(Point from, Point to, Size size);
 
 // The rows of the ellipse inscribed in `box` that a surface of `size` can show: the box's rows
 // inside the surface, or none when the box is empty or none of its columns is inside.
-IndexRange ClipEllipseRows(Rect box, Size size);
+inline IndexRange ClipEllipseRows(Rect box, Size size) {
+    if (box.Empty() || box.right <= 0 || box.left >= size.width) return {};
+    const std::int64_t begin = std::max(box.top, 0);
+    const std::int64_t end = std::min(box.bottom, size.height);
+    return begin < end ? IndexRange{begin, end} : IndexRange{};
+}
 
 // The columns [left, right) that lie inside [0, width).
 inline IndexRange ClipColumns(std::int64_t left, std::int64_t right, int width) {
