@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "clipping.h"
+
 namespace orbits {
 
 Bitmap::Bitmap(int width, int height, Color fill)
@@ -36,9 +38,9 @@ void Bitmap::FillRow(int y, int left, int right, Color color) {
 }
 
 void Bitmap::Fill(Rect area, Color color) {
-    const int top = std::max(area.top, 0), bottom = std::min(area.bottom, height_);
-    const int left = std::max(area.left, 0), right = std::min(area.right, width_);
-    if (top >= bottom || left >= right) return;
+    const Rect inside = ClipRect(area, size());
+    if (inside.Empty()) return;
+    const int top = inside.top, bottom = inside.bottom, left = inside.left, right = inside.right;
     // One row pixel by pixel, then the others as copies of it: a whole-surface clear is
     // the bulk of a key's work, and a copy runs at memory speed.
     FillRow(top, left, right, color);

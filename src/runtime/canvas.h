@@ -3,12 +3,9 @@
 // A small raster canvas with the pixel conventions the picture relies on. Every operation
 // clips at every edge of the bitmap, for any int coordinates at all.
 
-#include <cstdint>
-#include <optional>
-#include <vector>
-
 #include "bitmap.h"
 #include "geometry.h"
+#include "marked_surface.h"
 
 namespace orbits {
 
@@ -16,16 +13,15 @@ namespace orbits {
 // position are state that persists from call to call.
 class Canvas {
 public:
-    Canvas(int width, int height);  // all white
+    Canvas(int width, int height) : surface_(width, height) {}  // all white
 
-    const Bitmap& bitmap() const { return bitmap_; }
+    const Bitmap& bitmap() const { return surface_.bitmap(); }
     Color brush_color() const { return brush_color_; }
     void set_brush_color(Color color) { brush_color_ = color; }
     Point pen_position() const { return pen_position_; }
 
     // Fills the half-open rectangle with the brush; nothing when right <= left or
-    // bottom <= top. Filling the whole bitmap in the colour it was last filled with repaints
-    // only what was drawn since, which for a picture of thin lines is a small part of it.
+    // bottom <= top.
     void FillRect(Rect rect);
 
     // Moves the pen without drawing.
@@ -43,42 +39,11 @@ public:
     void Ellipse(Rect box);
 
 private:
-    // What an ellipse looks like depends on the size of its box only: per row of the box, the
-    // columns of its pixels relative to the box's left edge, kept for the last size drawn.
-    struct EllipseRowShape {
-        int left, inner_left, inner_right, right;  // closed ranges; empty when left > right
-    };
-    struct EllipseShape {
-        int width = 0, height = 0;
-        std::vector<EllipseRowShape> rows;
-    };
+    Pens pens() const { return {kBlack, brush_color_}; }
 
-    // A shape painted since the last fill of the whole bitmap; see FillRect.
-    struct Mark {
-        enum Kind { kLine, kEllipse, kRect } kind;
-        Point from;
-        Point to;  // for ellipses and rectangles: from and to are the box's corners
-    };
-
-    // Both return about how many pixels they painted.
-    std::int64_t PaintLine(Point from, Point to, Color color);
-    // The outline in `outline`, the rest in `fill`.
-    std::int64_t PaintEllipse(Rect box, Color outline, Color fill);
-    const EllipseShape& ShapeOf(int width, int height);
-    // Keeps a mark of a shape of about `pixels` pixels, or gives up keeping marks when they
-    // would cost more to repaint than a fill.
-    void Remember(Mark mark, std::int64_t pixels);
-    void ForgetMarks();
-
-    Bitmap bitmap_;
+    MarkedSurface surface_;
     Color brush_color_ = kWhite;
     Point pen_position_{};
-    EllipseShape shape_;
-    // The colour of the last fill of the whole bitmap, while every pixel painted since is
-    // covered by `marks_`; empty when that is not known.
-    std::optional<Color> ground_;
-    std::vector<Mark> marks_;
-    std::int64_t marked_pixels_ = 0;
 };
 
 }  // namespace orbits
