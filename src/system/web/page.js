@@ -186,8 +186,11 @@
       return;
     }
     // Typed while a control or the page itself has the focus: the key field takes the
-    // key's text, as the focus moves before the browser hands the text on.
+    // key's text, as the focus moves before the browser hands the text on. The text goes
+    // where the selection is, which a click can leave elsewhere (a click on the error box's
+    // OK leaves it on what was under the box), so it is put into the field too.
     if (event.target !== keyField) keyField.focus({preventScroll: true});
+    keyField.setSelectionRange(0, 0);
     // Ctrl with Alt is AltGr on some systems: its text comes as text.
     let code = event.ctrlKey && !event.altKey ? controlCharacter(key) : undefined;
     if (code === undefined) code = keyCharacter(key);
