@@ -78,9 +78,10 @@ class Page:
     def script(self, source, *arguments):
         return self.driver.execute_script(source, *arguments)
 
-    def load(self):
-        """Navigates to the page and waits until it takes keys (window.orbits exists)."""
-        self.driver.get(self.url)
+    def load(self, url=None):
+        """Navigates to the page (or `url`) and waits until it takes keys (window.orbits
+        exists)."""
+        self.driver.get(url or self.url)
         wait_until(lambda: self.script('return !!window.orbits'), 'the page to start')
 
     def runs(self):

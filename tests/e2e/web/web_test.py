@@ -399,11 +399,19 @@ def case_page_file(path):
 
 
 def screenshot(path, output):
-    with Page(path, flags=['--window-size=1260,700']) as page:
+    """The page after three keys, in a viewport just large enough for all of it."""
+    with Page(path) as page:
         page.load()
         type_keys(page, 'abc')
         page.wait_for_runs(3)
         compare_pixels(page.canvas_rgb(), expected_picture(page, 3), 'the canvas after 3 keys')
+        right, bottom = page.script("""
+            const main = document.getElementById('program').getBoundingClientRect();
+            const panel = document.getElementById('console-panel').getBoundingClientRect();
+            return [Math.ceil(panel.right + main.left), Math.ceil(main.bottom + main.left)];""")
+        page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': right, 'height': bottom, 'deviceScaleFactor': 1, 'mobile': False})
+        page.next_frame()
         page.driver.save_screenshot(output)
 
 
