@@ -295,10 +295,7 @@
       icon.width = width;
       icon.height = height;
       icon.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
-      const link = document.createElement('link');
-      link.rel = 'icon';
-      link.href = icon.toDataURL('image/png');
-      document.head.append(link);
+      element('icon').href = icon.toDataURL('image/png');
     },
   };
 

@@ -127,14 +127,29 @@ class Page:
             return file.read()
 
 
-def orbits_trace(keys, size=None, picture=None):
-    """The trace of the Linux orbits-trace for `keys` keys (and its picture, when asked)."""
+def start_orbits_trace(keys, size=None, picture=None):
+    """Starts the Linux orbits-trace for `keys` keys (and its picture, when asked); its
+    result() is the trace."""
     command = [os.environ['ORBITS_TRACE'], '--keys', str(keys)]
     if size:
         command += ['--size', size]
     if picture:
         command += ['--picture', picture]
-    return subprocess.run(command, check=True, stdout=subprocess.PIPE).stdout
+    process = subprocess.Popen(command, stdout=subprocess.PIPE)
+
+    class Running:
+        @staticmethod
+        def result():
+            output, _ = process.communicate()
+            if process.returncode != 0:
+                raise Failure(f'{" ".join(command)} failed with status {process.returncode}')
+            return output
+    return Running()
+
+
+def orbits_trace(keys, size=None, picture=None):
+    """The trace of the Linux orbits-trace for `keys` keys (and its picture, when asked)."""
+    return start_orbits_trace(keys, size, picture).result()
 
 
 def png_rgb(path):

@@ -17,7 +17,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from browser import (Failure, Page, compare_pixels, orbits_trace, png_rgb, sha256,
-                     wait_until)
+                     start_orbits_trace, wait_until)
 
 RUN_BYTES = 2699  # one run: 87 lines of 31 bytes and an empty line
 MAPS = ['half-turn', 'doubling', 'shift']  # the map of the next run after 0, 1, 2 runs
@@ -174,6 +174,7 @@ def case_keys(path):
                     css: [rect.width, rect.height], rendering: getComputedStyle(canvas).imageRendering,
                     face, runs: orbits.runs(), trace: orbits.trace(),
                     savePicture: document.getElementById('save-picture').disabled,
+                    icon: document.getElementById('icon').href.slice(0, 22),
                     focus: document.activeElement.id};""")
         expect_equal(state['size'], [862, 606], 'size()')
         expect_equal(state['canvas'], [862, 606], 'the canvas in device pixels')
@@ -182,6 +183,7 @@ def case_keys(path):
         expect_equal((state['runs'], state['trace']), (0, ''), 'runs and trace before a key')
         expect(state['savePicture'], 'Save picture is enabled before there is a picture')
         expect_equal(state['focus'], 'keys', 'the focus at the start')
+        expect_equal(state['icon'], 'data:image/png;base64,', 'the icon in the browser\'s tab')
         face = tuple(int(part) for part in re.findall(r'\d+', state['face'])[:3])
         expect(face != (255, 255, 255), 'the button face is white')
         expect_plain_canvas(page, face, f'the button face {face} before the first key')
@@ -337,9 +339,9 @@ def case_error_box(path):
 def case_ten_thousand_keys(path):
     """After 10,000 keys the page keeps the whole trace, shows only its last lines, and goes on
     taking keys."""
+    reference = start_orbits_trace(10001)  # seconds in a sanitizer build: runs meanwhile
     with Page(path) as page:
         page.load()
-        expected = orbits_trace(10001)
         # Synthetic key events, dispatched by a script: real ones through the driver take
         # milliseconds each.
         page.script("""
@@ -348,6 +350,7 @@ def case_ten_thousand_keys(path):
               field.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true, cancelable: true}));
             }""")
         page.wait_for_runs(10000)
+        expected = reference.result()
         digest = """
             const done = arguments[0];
             crypto.subtle.digest('SHA-256', new TextEncoder().encode(orbits.trace())).then(
