@@ -18,7 +18,8 @@ BATCHES = 5
 
 # The baseline of a load: a page with one line of text whose script marks its first frame the
 # way orbits.html marks its first interactive one, and then says it is ready the same way.
-BLANK_PAGE = """<!doctype html><html lang="en"><head><meta charset="utf-8"><title>blank</title></head>
+BLANK_PAGE = """<!doctype html><html lang="en">
+<head><meta charset="utf-8"><title>blank</title></head>
 <body><p>A blank page.</p><script>
 requestAnimationFrame(() => { performance.mark('orbits-interactive'); window.orbits = {}; });
 </script></body></html>"""

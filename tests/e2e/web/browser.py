@@ -107,7 +107,8 @@ class Page:
         width, height, data = self.driver.execute_async_script("""
             const done = arguments[0];
             const canvas = document.getElementById('form');
-            const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const context = canvas.getContext('2d');
+            const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
             const rgb = new Uint8Array(rgba.length / 4 * 3);
             for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
               rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2];
@@ -169,7 +170,8 @@ def compare_pixels(actual, expected, what):
         raise Failure(f'{what}: {width}x{height}, expected {expected_width}x{expected_height}')
     if pixels == expected_pixels:
         return
-    differing = [i // 3 for i in range(0, len(pixels), 3) if pixels[i:i + 3] != expected_pixels[i:i + 3]]
+    differing = [i // 3 for i in range(0, len(pixels), 3)
+                 if pixels[i:i + 3] != expected_pixels[i:i + 3]]
     first = differing[0]
     raise Failure(f'{what}: {len(differing)} pixels differ, the first at '
                   f'({first % width}, {first // width}): {tuple(pixels[3 * first:3 * first + 3])}, '

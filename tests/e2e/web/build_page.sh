@@ -8,7 +8,9 @@ build=${2:?usage: build_page.sh SOURCE BUILD}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # Configured once; the build itself configures again when a CMakeLists.txt changes.
-configure() { [ -f "$build/CMakeCache.txt" ] || emcmake cmake -S "$source" -B "$build" -DORBITS_SYSTEM=web; }
+configure() {
+    [ -f "$build/CMakeCache.txt" ] || emcmake cmake -S "$source" -B "$build" -DORBITS_SYSTEM=web
+}
 if ! configure >"$log" 2>&1 || ! cmake --build "$build" -j 2 >>"$log" 2>&1; then
     cat "$log"
     echo "FAIL: the page does not build"

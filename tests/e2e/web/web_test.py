@@ -171,7 +171,8 @@ def case_keys(path):
             const face = getComputedStyle(probe).backgroundColor;
             probe.remove();
             return {size: orbits.size(), canvas: [canvas.width, canvas.height],
-                    css: [rect.width, rect.height], rendering: getComputedStyle(canvas).imageRendering,
+                    css: [rect.width, rect.height],
+                    rendering: getComputedStyle(canvas).imageRendering,
                     face, runs: orbits.runs(), trace: orbits.trace(),
                     savePicture: document.getElementById('save-picture').disabled,
                     icon: document.getElementById('icon').href.slice(0, 22),
@@ -347,14 +348,16 @@ def case_ten_thousand_keys(path):
         page.script("""
             const field = document.getElementById('keys');
             for (let i = 0; i < 10000; i++) {
-              field.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true, cancelable: true}));
+              field.dispatchEvent(
+                  new KeyboardEvent('keydown', {key: 'Enter', bubbles: true, cancelable: true}));
             }""")
         page.wait_for_runs(10000)
         expected = reference.result()
         digest = """
             const done = arguments[0];
+            const hex = (byte) => byte.toString(16).padStart(2, '0');
             crypto.subtle.digest('SHA-256', new TextEncoder().encode(orbits.trace())).then(
-                (hash) => done(Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, '0')).join('')));"""
+                (hash) => done(Array.from(new Uint8Array(hash), hex).join('')));"""
         expect_equal(page.driver.execute_async_script(digest), sha256(expected[:10000 * RUN_BYTES]),
                      'the SHA-256 of the trace of 10,000 keys')
         expect_console(page, expected[:10000 * RUN_BYTES])
