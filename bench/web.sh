@@ -10,4 +10,4 @@ page=${1:-build/web/orbits.html}
 loads=${2:-20}
 [ -f "$page" ] || { echo "web.sh: $page is missing; run make web first" >&2; exit 1; }
 # Debian's python3, for which python3-selenium is installed.
-exec /usr/bin/python3 "$here/web_bench.py" "$page" "$loads"
+exec /usr/bin/python3 -B "$here/web_bench.py" "$page" "$loads"

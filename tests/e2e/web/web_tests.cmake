@@ -18,9 +18,10 @@ add_test(NAME web_page COMMAND bash ${web_e2e_dir}/build_page.sh ${PROJECT_SOURC
 set_tests_properties(web_page PROPERTIES FIXTURES_SETUP web_page TIMEOUT 900 LABELS web
     PROCESSORS 2)
 
-# Debian's python3, for which python3-selenium is installed, whatever python3 the PATH finds.
+# Debian's python3, for which python3-selenium is installed, whatever python3 the PATH finds;
+# -B: running the tests writes nothing into the source tree.
 function(web_e2e_test case)
-    add_test(NAME web_${case} COMMAND /usr/bin/python3 ${web_e2e_dir}/web_test.py ${case}
+    add_test(NAME web_${case} COMMAND /usr/bin/python3 -B ${web_e2e_dir}/web_test.py ${case}
         ${web_page_dir}/orbits.html)
     set_tests_properties(web_${case} PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 120
         LABELS web ENVIRONMENT
