@@ -6,7 +6,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 VALGRIND_DIR := build/valgrind
 
-.PHONY: run test deps release check-build valgrind-build bench package format clean verify fuzz same-bytes
+.PHONY: run test deps release check-build valgrind-build bench package format clean verify fuzz same-bytes web
 
 run: release
 	./$(RELEASE_DIR)/src/orbits
@@ -36,12 +36,21 @@ check-build: deps valgrind-build
 test: check-build
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
-# Google Benchmark ratios, then start-up, typing ahead and memory of the real programs.
-bench: release
+# Google Benchmark ratios, then start-up, typing ahead and memory of the real programs, then
+# the web page's start and keys in a headless browser.
+bench: release web
 	./$(RELEASE_DIR)/bench/orbits-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	bench/startup.sh $(RELEASE_DIR)
 	bench/typeahead.sh $(RELEASE_DIR)
 	bench/memory.sh $(RELEASE_DIR)
+	bench/web.sh $(WEB_DIR)/orbits.html
+
+# The web page: one self-contained file, build/web/orbits.html, built with emscripten.
+WEB_DIR := build/web
+web: deps
+	emcmake cmake -S . -B $(WEB_DIR) -DORBITS_SYSTEM=web
+	cmake --build $(WEB_DIR) -j $(JOBS)
+	@echo "The page: $(WEB_DIR)/orbits.html"
 
 # RealText against a reference on every value a run can report (minutes, both cores; not in CI).
 # VERIFY_ARGS passes options through, e.g. VERIFY_ARGS="--reference both".

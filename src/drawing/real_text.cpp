@@ -8,6 +8,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "orbit_drawing.h"
 #include "uint128.h"
@@ -204,7 +205,9 @@ void WriteSevenDigits(char* out, std::uint32_t value) {
 
 RealTextChars RealText(double v) {
     RealTextChars text;
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    // memcpy, not std::bit_cast, which the C++ library of Debian's emscripten does not have.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
     const bool negative = (bits >> 63) != 0;
 
     if (((bits >> 52) & 0x7ff) == 0x7ff) {

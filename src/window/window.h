@@ -65,7 +65,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Shows `main_form` and handles events until the user closes it.
+// Shows `main_form` and handles events until the user closes it. Where the events come from
+// a loop of the system's own (a web page's), it hands the thread to that loop and never
+// returns: the objects the caller made stay alive, undestroyed, for as long as the program.
 void RunApplication(TForm& main_form);
 
 }  // namespace orbits

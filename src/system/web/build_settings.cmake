@@ -1,0 +1,32 @@
+# The web page is built with emscripten, from the same sources: it is the window program
+# alone. Included by the top-level CMakeLists.txt before anything is built.
+#
+#   emcmake cmake -S . -B build/web -DORBITS_SYSTEM=web && cmake --build build/web
+#
+# gives build/web/orbits.html (`make web` does both).
+
+if(NOT EMSCRIPTEN)
+    message(FATAL_ERROR "ORBITS_SYSTEM=web is built with emscripten's toolchain: configure "
+                        "with emcmake cmake (Debian's emscripten package, which tools/install-deps "
+                        "installs)")
+endif()
+
+# A page has no command line, no files and no package; its tests run in the Linux build
+# against the Linux programs, so nothing here needs GoogleTest, Google Benchmark or libpng.
+set(ORBITS_COMMAND_LINE_PROGRAMS OFF)
+set(ORBITS_TESTS OFF)
+set(ORBITS_BENCH OFF)
+set(ORBITS_PNG OFF)
+set(ORBITS_SANITIZE OFF)
+set(ORBITS_WINDOW ON)
+
+# -O3: with emscripten's whole-program passes it gives both the faster key and the smaller
+# page (99 KB against 103 KB at -Os).
+if(NOT CMAKE_BUILD_TYPE)
+    set(CMAKE_BUILD_TYPE Release)
+endif()
+
+# A failed write of the trace is an exception that the window catches, as everywhere; the
+# runtime catches C++ exceptions only when every object file is built for it.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)

@@ -1,0 +1,303 @@
+// The page around the program: the console that keeps and shows the trace, the controls that
+// save it and the picture, the line that says what to do, the keys that reach the program,
+// the error box, and window.orbits for pages that embed this one and for tests. It runs
+// before the program's own script (which follows it in the same <script>), so everything
+// here only prepares; the program calls in through Module.orbitsPage (page_library.js).
+
+(function () {
+  'use strict';
+
+  // Without WebAssembly the check in page.html has already said so in words.
+  if (typeof WebAssembly !== 'object') return;
+
+  const element = (id) => document.getElementById(id);
+  const canvas = element('form');
+  const keyField = element('keys');
+  const consoleView = element('console');
+  const consolePanel = element('console-panel');
+  const status = element('status');
+  const errorBox = element('error-box');
+  const savePicture = element('save-picture');
+  const context = canvas.getContext('2d');
+  const decoder = new TextDecoder();
+
+  // The lines the console shows: enough to read the last runs back, few enough that
+  // showing them costs the same after 10 keys and after 10,000.
+  const kShownLines = 500;
+  // The program moves on to the next map after every run that ends, and only then.
+  const kMaps = [
+    'the half-turn map, x → x + ½',
+    'the doubling map, x → 2x',
+    'the shift map, a 16-bit doubling that feeds in a random bit',
+  ];
+
+  // The whole trace, byte for byte as the program wrote it (CR LF line ends included).
+  class Trace {
+    constructor() {
+      this.bytes = new Uint8Array(1 << 16);
+      this.length = 0;
+    }
+
+    // Keeps a copy of `piece`. Throws a RangeError, keeping nothing of it, when the browser
+    // has no memory for more: the program then reports a full disk, as it would when
+    // standard output is a full file.
+    append(piece) {
+      const length = this.length + piece.length;
+      if (length > this.bytes.length) {
+        let capacity = 2 * this.bytes.length;
+        while (capacity < length) capacity *= 2;
+        const grown = new Uint8Array(capacity);
+        grown.set(this.view());
+        this.bytes = grown;
+      }
+      this.bytes.set(piece, this.length);
+      this.length = length;
+    }
+
+    view() {
+      return this.bytes.subarray(0, this.length);
+    }
+
+    text() {
+      return decoder.decode(this.view());
+    }
+
+    // The last `lineCount` lines (fewer when there are not as many), line ends included.
+    tail(lineCount) {
+      let start = 0;
+      let found = 0;
+      // The last line feed ends the last line; the one lineCount before it ends the line
+      // before the first one shown.
+      for (let i = this.length - 2; i >= 0; i--) {
+        if (this.bytes[i] === 10 && ++found === lineCount) {
+          start = i + 1;
+          break;
+        }
+      }
+      return decoder.decode(this.bytes.subarray(start, this.length));
+    }
+  }
+
+  const trace = new Trace();
+  let runs = 0;  // runs that ended
+  let keysRun = 0;  // characters handed to the program, failed runs included
+  let frameRequested = false;
+  let interactive = false;
+  let shownTraceLength = -1;
+  let formWidth = 0;
+  let formHeight = 0;
+
+  function showProblem(text) {
+    status.textContent = text;
+    status.classList.add('problem');
+  }
+
+  function updateStatus() {
+    if (errorBox.open) {
+      status.textContent = 'The run stopped: dismiss the message to go on.';
+    } else {
+      status.textContent =
+          `Type any key… Every character runs one orbit. Next: ${kMaps[runs % kMaps.length]}.`;
+    }
+  }
+
+  function updateConsole() {
+    if (trace.length === shownTraceLength) return;
+    shownTraceLength = trace.length;
+    consoleView.textContent = trace.tail(kShownLines).replace(/\r/g, '');
+    consoleView.scrollTop = consoleView.scrollHeight;
+  }
+
+  // Everything the page shows is brought up to date once per frame, however many keys ran
+  // since the last one: only the picture of the last run is drawn.
+  function drawFrame() {
+    frameRequested = false;
+    Module._orbits_form_draw();
+    updateConsole();
+    updateStatus();
+    savePicture.disabled = keysRun === 0;
+    if (!interactive) {
+      interactive = true;
+      // Ready for keys, and drawn: bench/web.sh measures the time to here.
+      performance.mark('orbits-interactive');
+      window.orbits = Object.freeze({
+        trace: () => trace.text(),
+        runs: () => runs,
+        size: () => [formWidth, formHeight],
+      });
+    }
+  }
+
+  function requestFrame() {
+    if (frameRequested) return;
+    frameRequested = true;
+    requestAnimationFrame(drawFrame);
+  }
+
+  function runCharacter(codePoint) {
+    if (errorBox.open) return;  // the page takes no keys until the box is dismissed
+    keysRun++;
+    if (Module._orbits_form_key(codePoint)) runs++;
+    requestFrame();
+  }
+
+  // --- Keys ---------------------------------------------------------------------------
+  // Keys arrive in the key field, a transparent text field over the picture, so that the
+  // browser composes characters there (dead keys, input methods) and says which text every
+  // key types. Nothing is ever left in it. keydown takes the characters that are not text:
+  // Enter, Escape, Backspace and Ctrl+key; beforeinput the text that keys type, auto-repeat
+  // included; compositionend what an input method or a dead key composed. Every character
+  // runs once. Tab stays focus navigation, Alt+key (and Cmd+key) the browser's, and keys that
+  // type nothing (arrows, F1, Shift) do nothing.
+
+  // The control character Ctrl+key types, as a terminal has it: Ctrl+A to Ctrl+Z are 1 to
+  // 26 (Ctrl+I is the tab character), Ctrl+Space and Ctrl+@ are 0, Ctrl+[ \ ] ^ _ 27 to 31.
+  function controlCharacter(key) {
+    if (key === ' ') return 0;
+    if (key.length !== 1) return undefined;
+    const code = key.toUpperCase().charCodeAt(0);
+    return code >= 0x40 && code <= 0x5f ? code - 0x40 : undefined;
+  }
+
+  function keyCharacter(key) {
+    switch (key) {
+      case 'Enter': return 13;
+      case 'Escape': return 27;
+      case 'Backspace': return 8;
+      default: return undefined;
+    }
+  }
+
+  // Set by a key whose text, if it types any, belongs to the browser: Alt+key, Cmd+key.
+  let textIsBrowsers = false;
+
+  function onKeyDown(event) {
+    textIsBrowsers = false;
+    if (errorBox.open) return;
+    // A key of the input method's composition: what it composes comes at its end.
+    if (event.isComposing || event.keyCode === 229) return;
+    const key = event.key;
+    if (key === 'Tab' && !event.ctrlKey) return;  // the browser's focus navigation
+    if (event.target instanceof HTMLButtonElement && (key === 'Enter' || key === ' ')) {
+      return;  // presses the control that has the focus
+    }
+    if ((event.altKey && !event.ctrlKey) || event.metaKey) {
+      textIsBrowsers = true;
+      return;
+    }
+    // Typed while a control or the page itself has the focus: the key field takes the
+    // key's text, as the focus moves before the browser hands the text on. The text goes
+    // where the selection is, which a click can leave elsewhere (a click on the error box's
+    // OK leaves it on what was under the box), so it is put into the field too.
+    if (event.target !== keyField) keyField.focus({preventScroll: true});
+    keyField.setSelectionRange(0, 0);
+    // Ctrl with Alt is AltGr on some systems: its text comes as text.
+    let code = event.ctrlKey && !event.altKey ? controlCharacter(key) : undefined;
+    if (code === undefined) code = keyCharacter(key);
+    if (code === undefined) return;  // types text (beforeinput has it) or nothing
+    event.preventDefault();  // no line break, deletion or browser shortcut besides
+    runCharacter(code);
+  }
+
+  function onBeforeInput(event) {
+    if (event.inputType === 'insertCompositionText') return;  // counted when it ends
+    event.preventDefault();  // the field stays empty
+    if (event.inputType !== 'insertText' || !event.data || textIsBrowsers) return;
+    for (const character of event.data) runCharacter(character.codePointAt(0));
+  }
+
+  function onCompositionEnd(event) {
+    keyField.value = '';
+    for (const character of event.data || '') runCharacter(character.codePointAt(0));
+  }
+
+  // --- Controls -------------------------------------------------------------------------
+
+  function download(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    // The browser has the bytes once the download started; a minute is plenty for that.
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  element('save-trace').addEventListener('click', () => {
+    download(new Blob([trace.view()], {type: 'text/plain'}), 'orbits-trace.txt');
+  });
+  savePicture.addEventListener('click', () => {
+    canvas.toBlob((blob) => blob && download(blob, 'orbits.png'), 'image/png');
+  });
+  errorBox.addEventListener('close', () => {
+    keyField.focus({preventScroll: true});
+    requestFrame();
+  });
+
+  // The canvas keeps its size in device pixels; its size on the page follows the device
+  // pixel ratio (which zooming changes), so that one canvas pixel stays one screen pixel.
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    canvas.style.width = `${formWidth / ratio}px`;
+    canvas.style.height = `${formHeight / ratio}px`;
+    consolePanel.style.height = canvas.style.height;
+  }
+
+  // --- What the program calls (page_library.js) -------------------------------------------
+
+  Module.orbitsPage = {
+    // The trace; tests replace its append to stand in for a browser out of memory.
+    trace,
+
+    writeTrace(bytes) {
+      try {
+        trace.append(bytes);
+        return 0;
+      } catch (error) {
+        if (error instanceof RangeError) return -1;
+        throw error;
+      }
+    },
+
+    showForm(width, height) {
+      formWidth = canvas.width = width;
+      formHeight = canvas.height = height;
+      fitCanvas();
+      window.addEventListener('resize', fitCanvas);
+      document.addEventListener('keydown', onKeyDown);
+      keyField.addEventListener('beforeinput', onBeforeInput);
+      keyField.addEventListener('compositionend', onCompositionEnd);
+      element('program').hidden = false;
+      keyField.focus({preventScroll: true});
+      requestFrame();
+    },
+
+    putPicture(rgba, width, height) {
+      context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    },
+
+    fillBackground(left, top, width, height) {
+      context.fillStyle = 'ButtonFace';
+      context.fillRect(left, top, width, height);
+    },
+
+    showError(title, text) {
+      element('error-title').textContent = title;
+      element('error-text').textContent = text;
+      errorBox.showModal();
+      updateStatus();
+    },
+
+    setIcon(rgba, width, height) {
+      const icon = document.createElement('canvas');
+      icon.width = width;
+      icon.height = height;
+      icon.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
+      element('icon').href = icon.toDataURL('image/png');
+    },
+  };
+
+  Module.onAbort = (what) => showProblem(`orbits stopped: ${what}`);
+})();

@@ -1,0 +1,31 @@
+// The page's side of page_bridge.h: each function the C++ program calls hands its work to
+// the page objects of page.js (Module.orbitsPage), turning memory addresses into views and
+// strings on the way.
+
+mergeInto(LibraryManager.library, {
+  orbits_page_write_trace: function (bytes, length) {
+    return Module.orbitsPage.writeTrace(HEAPU8.subarray(bytes, bytes + length));
+  },
+
+  orbits_page_show_form: function (width, height) {
+    Module.orbitsPage.showForm(width, height);
+  },
+
+  orbits_page_put_picture: function (rgba, width, height) {
+    Module.orbitsPage.putPicture(
+      new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * width * height), width, height);
+  },
+
+  orbits_page_fill_background: function (left, top, width, height) {
+    Module.orbitsPage.fillBackground(left, top, width, height);
+  },
+
+  orbits_page_show_error: function (title, text) {
+    Module.orbitsPage.showError(UTF8ToString(title), UTF8ToString(text));
+  },
+
+  orbits_page_set_icon: function (rgba, width, height) {
+    Module.orbitsPage.setIcon(
+      new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * width * height), width, height);
+  },
+});

@@ -1,0 +1,182 @@
+"""The page in Debian's Chromium, headless, driven through chromedriver: shared by the web
+tests and bench/web.sh.
+
+Each Page starts a browser of its own with a fresh profile and a download directory of its
+own, and loads the page from its file URL."""
+
+import base64
+import hashlib
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+CHROMIUM = '/usr/bin/chromium'
+CHROMEDRIVER = '/usr/bin/chromedriver'
+
+# Safe as root and in a container, and quiet: no network, no updates, no first-run pages.
+BROWSER_FLAGS = [
+    '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--disable-dev-shm-usage', '--window-size=1400,900',
+]
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_until(condition, what, timeout=20.0):
+    """Polls `condition` until it returns something true, and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f'gave up waiting: {what}')
+        time.sleep(0.02)
+
+
+class Page:
+    def __init__(self, page_path, flags=(), javascript=True):
+        self.work = tempfile.mkdtemp(prefix='orbits-web-')
+        self.downloads = os.path.join(self.work, 'downloads')
+        os.mkdir(self.downloads)
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for flag in [*BROWSER_FLAGS, *flags, f'--user-data-dir={self.work}/profile']:
+            options.add_argument(flag)
+        preferences = {'download.default_directory': self.downloads,
+                       'download.prompt_for_download': False}
+        if not javascript:
+            preferences['profile.managed_default_content_settings.javascript'] = 2
+        options.add_experimental_option('prefs', preferences)
+        try:
+            self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        except Exception:
+            shutil.rmtree(self.work, ignore_errors=True)
+            raise
+        self.url = 'file://' + os.path.abspath(page_path)
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    def script(self, source, *arguments):
+        return self.driver.execute_script(source, *arguments)
+
+    def load(self, url=None):
+        """Navigates to the page (or `url`) and waits until it takes keys (window.orbits
+        exists)."""
+        self.driver.get(url or self.url)
+        wait_until(lambda: self.script('return !!window.orbits'), 'the page to start')
+
+    def runs(self):
+        return self.script('return window.orbits.runs()')
+
+    def trace(self):
+        return self.script('return window.orbits.trace()')
+
+    def wait_for_runs(self, count):
+        """Waits until `count` runs ended and a frame has drawn the last of them."""
+        wait_until(lambda: self.runs() >= count, f'{count} runs')
+        self.next_frame()
+        if self.runs() != count:
+            raise Failure(f'{self.runs()} runs where {count} were expected')
+
+    def next_frame(self):
+        self.driver.execute_async_script(
+            'const done = arguments[0];'
+            'requestAnimationFrame(() => requestAnimationFrame(() => done()));')
+
+    def canvas_rgb(self):
+        """The canvas's pixels (getImageData) as (width, height, RGB bytes)."""
+        width, height, data = self.driver.execute_async_script("""
+            const done = arguments[0];
+            const canvas = document.getElementById('form');
+            const context = canvas.getContext('2d');
+            const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
+            const rgb = new Uint8Array(rgba.length / 4 * 3);
+            for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+              rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2];
+            }
+            const reader = new FileReader();
+            reader.onload = () => done([canvas.width, canvas.height, reader.result.split(',')[1]]);
+            reader.readAsDataURL(new Blob([rgb]));
+        """)
+        return width, height, base64.b64decode(data)
+
+    def downloaded(self, name):
+        """The bytes of the download `name`, once the browser has finished writing it."""
+        path = os.path.join(self.downloads, name)
+        wait_until(lambda: os.path.exists(path) and not os.path.exists(path + '.crdownload'),
+                   f'the download {name}')
+        with open(path, 'rb') as file:
+            return file.read()
+
+
+def start_orbits_trace(keys, size=None, picture=None):
+    """Starts the Linux orbits-trace for `keys` keys (and its picture, when asked); its
+    result() is the trace."""
+    command = [os.environ['ORBITS_TRACE'], '--keys', str(keys)]
+    if size:
+        command += ['--size', size]
+    if picture:
+        command += ['--picture', picture]
+    process = subprocess.Popen(command, stdout=subprocess.PIPE)
+
+    class Running:
+        @staticmethod
+        def result():
+            output, _ = process.communicate()
+            if process.returncode != 0:
+                raise Failure(f'{" ".join(command)} failed with status {process.returncode}')
+            return output
+    return Running()
+
+
+def orbits_trace(keys, size=None, picture=None):
+    """The trace of the Linux orbits-trace for `keys` keys (and its picture, when asked)."""
+    return start_orbits_trace(keys, size, picture).result()
+
+
+def png_rgb(path):
+    """A PNG file's pixels as (width, height, RGB bytes), read by the project's own PNG
+    reader (orbits-png-pixels writes them as a binary PPM)."""
+    ppm = subprocess.run([os.environ['PNG_PIXELS'], path], check=True,
+                         stdout=subprocess.PIPE).stdout
+    magic, width, height, depth, pixels = ppm.split(maxsplit=4)
+    if magic != b'P6' or depth != b'255':
+        raise Failure(f'{path}: not read as an 8-bit picture')
+    return int(width), int(height), pixels
+
+
+def compare_pixels(actual, expected, what):
+    (width, height, pixels), (expected_width, expected_height, expected_pixels) = actual, expected
+    if (width, height) != (expected_width, expected_height):
+        raise Failure(f'{what}: {width}x{height}, expected {expected_width}x{expected_height}')
+    if pixels == expected_pixels:
+        return
+    differing = [i // 3 for i in range(0, len(pixels), 3)
+                 if pixels[i:i + 3] != expected_pixels[i:i + 3]]
+    first = differing[0]
+    raise Failure(f'{what}: {len(differing)} pixels differ, the first at '
+                  f'({first % width}, {first // width}): {tuple(pixels[3 * first:3 * first + 3])}, '
+                  f'expected {tuple(expected_pixels[3 * first:3 * first + 3])}')
+
+
+def sha256(data):
+    return hashlib.sha256(data).hexdigest()

@@ -1,0 +1,38 @@
+# The page in real headless Chromium, driven through chromedriver by python3-selenium, against
+# this build's orbits-trace. The page is built once, with emscripten, by the web_page set-up,
+# and every web test loads that one file. Runs on Linux, where the browser and the reference
+# programs are.
+if(NOT ORBITS_SYSTEM STREQUAL "posix")
+    return()
+endif()
+
+add_executable(orbits-png-pixels ${CMAKE_CURRENT_LIST_DIR}/tools/png_pixels.cpp)
+target_link_libraries(orbits-png-pixels PRIVATE orbits_png)
+
+set(web_e2e_dir ${CMAKE_CURRENT_LIST_DIR})
+set(web_page_dir ${CMAKE_CURRENT_BINARY_DIR}/web-page)
+
+add_test(NAME web_page COMMAND bash ${web_e2e_dir}/build_page.sh ${PROJECT_SOURCE_DIR}
+    ${web_page_dir})
+# It compiles with two jobs, as the package test does.
+set_tests_properties(web_page PROPERTIES FIXTURES_SETUP web_page TIMEOUT 900 LABELS web
+    PROCESSORS 2)
+
+# Debian's python3, for which python3-selenium is installed, whatever python3 the PATH finds;
+# -B: running the tests writes nothing into the source tree.
+function(web_e2e_test case)
+    add_test(NAME web_${case} COMMAND /usr/bin/python3 -B ${web_e2e_dir}/web_test.py ${case}
+        ${web_page_dir}/orbits.html)
+    set_tests_properties(web_${case} PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 120
+        LABELS web ENVIRONMENT
+        "ORBITS_TRACE=$<TARGET_FILE:orbits-trace>;PNG_PIXELS=$<TARGET_FILE:orbits-png-pixels>")
+endfunction()
+
+web_e2e_test(page_file)
+web_e2e_test(keys)
+web_e2e_test(downloads)
+web_e2e_test(device_pixel_ratio_2)
+web_e2e_test(typeahead)
+web_e2e_test(error_box)
+web_e2e_test(ten_thousand_keys)
+web_e2e_test(cannot_start)
