@@ -50,6 +50,27 @@ void WriteTraceLine(TextOutput& output, int index, double a) {
     output.WriteLineEnd();
 }
 
+namespace {
+
+// The steps of one run, each iterated, written and checked, then handed to `on_step`; then
+// the empty line. Shared by the run that draws and the one that only keeps its values, so
+// that both write the same bytes, make the same draws and stop at the same step.
+template <typename OnStep>
+void RunOrbit(int last_index, TextOutput& output, RandomSource& random, std::int32_t selector,
+              double x0, OnStep on_step) {
+    double a = x0;
+    for (int index = 0; index <= last_index; ++index) {
+        a = Iterate(selector, a, random);
+        WriteTraceLine(output, index, a);
+        output.CheckIoResult();
+        on_step(index, a);
+    }
+    output.WriteLineEnd();
+    output.CheckIoResult();
+}
+
+}  // namespace
+
 void DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int32_t selector,
                double x0) {
     const int width = image.Width();
@@ -57,16 +78,30 @@ void DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int
     const int height = image.Height();
     Canvas& canvas = image.EnsureCanvas();
     canvas.set_brush_color(kRed);
+    RunOrbit(last_index, output, random, selector, x0,
+             [&canvas, height](int index, double a) { PlotPoint(canvas, index, a, height); });
+}
 
-    double a = x0;
-    for (int index = 0; index <= last_index; ++index) {
-        a = Iterate(selector, a, random);
-        WriteTraceLine(output, index, a);
-        output.CheckIoResult();
-        PlotPoint(canvas, index, a, height);
+void TraceOrbit(int width, TextOutput& output, RandomSource& random, std::int32_t selector,
+                double x0, std::vector<double>* plotted) {
+    const int last_index = width / PlotStep;
+    if (plotted == nullptr) {
+        RunOrbit(last_index, output, random, selector, x0, [](int, double) {});
+        return;
     }
-    output.WriteLineEnd();
-    output.CheckIoResult();
+    plotted->clear();
+    plotted->reserve(static_cast<std::size_t>(std::max(last_index + 1, 0)));
+    RunOrbit(last_index, output, random, selector, x0,
+             [plotted](int, double a) { plotted->push_back(a); });
+}
+
+void PlotOrbit(TImage& image, std::span<const double> plotted) {
+    const int height = image.Height();
+    Canvas& canvas = image.EnsureCanvas();
+    canvas.set_brush_color(kRed);
+    for (std::size_t index = 0; index < plotted.size(); ++index) {
+        PlotPoint(canvas, static_cast<int>(index), plotted[index], height);
+    }
 }
 
 }  // namespace orbits
