@@ -40,7 +40,8 @@ std::string ProgressLine::Update(std::int64_t done_keys, Duration elapsed) {
                                                static_cast<double>(done_keys);
     const std::string line = "orbits-trace: " + std::to_string(done_keys) + " of " +
                              std::to_string(total_keys_) + " keys, " + TimeLeftText(left) + " left";
-    std::string text = "\r" + line;
+    std::string text(1, '\r');
+    text += line;
     if (line.size() < shown_length_) text.append(shown_length_ - line.size(), ' ');
     shown_length_ = std::max(shown_length_, line.size());
     return text;
@@ -48,7 +49,9 @@ std::string ProgressLine::Update(std::int64_t done_keys, Duration elapsed) {
 
 std::string ProgressLine::Erase() {
     if (shown_length_ == 0) return {};
-    std::string text = "\r" + std::string(shown_length_, ' ') + "\r";
+    std::string text(shown_length_ + 2, ' ');
+    text.front() = '\r';
+    text.back() = '\r';
     shown_length_ = 0;
     return text;
 }

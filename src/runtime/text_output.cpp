@@ -18,13 +18,7 @@ void TextOutput::WriteFillingBuffer(std::string_view piece) {
     }
 }
 
-void TextOutput::WriteLineEnd() {
-    Write("\r\n");
-    if (state_ == State::kLines) FlushBuffer();
-}
-
-void TextOutput::CheckIoResult() {
-    if (error_ == kNoError) return;
+void TextOutput::RaiseIoError() {
     const int code = error_;
     error_ = kNoError;
     throw EInOutError(code);

@@ -43,9 +43,14 @@ public:
         WriteFillingBuffer(piece);
     }
     // Carriage return and line feed.
-    void WriteLineEnd();
+    void WriteLineEnd() {
+        Write("\r\n");
+        if (state_ == State::kLines) FlushBuffer();
+    }
     // Raises EInOutError when a write failed since the last check, and clears the code.
-    void CheckIoResult();
+    void CheckIoResult() {
+        if (error_ != kNoError) RaiseIoError();
+    }
     // The pending code without raising or clearing it.
     int IoResult() const { return error_; }
     // Writes out what is buffered: 0, or the code of the failure (then also pending). A code
@@ -62,6 +67,7 @@ private:
     // False when the write failed; the buffer is empty afterwards either way.
     bool FlushBuffer();
     void Fail(int code);
+    [[noreturn]] void RaiseIoError();
 
     enum class State {
         kUnopened,  // the device is opened by the first write
