@@ -6,9 +6,14 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 VALGRIND_DIR := build/valgrind
 
-.PHONY: run test deps release check-build valgrind-build bench package format clean verify fuzz same-bytes web
+.PHONY: run test deps release check-build valgrind-build bench package install-package \
+	remove-package format clean verify fuzz same-bytes web
 
-run: release
+# Only the two programs: running needs neither the tests nor the benchmarks.
+run: deps
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DORBITS_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target orbits orbits-trace
+	@echo "orbits: type any character into the window to run an orbit (the trace shows here); close the window to quit."
 	./$(RELEASE_DIR)/src/orbits
 
 deps:
@@ -43,6 +48,7 @@ bench: release web
 	bench/startup.sh $(RELEASE_DIR)
 	bench/typeahead.sh $(RELEASE_DIR)
 	bench/memory.sh $(RELEASE_DIR)
+	bench/trace.sh $(RELEASE_DIR)
 	bench/web.sh $(WEB_DIR)/orbits.html
 
 # The web page: one self-contained file, build/web/orbits.html, built with emscripten.
@@ -52,14 +58,17 @@ web: deps
 	cmake --build $(WEB_DIR) -j $(JOBS)
 	@echo "The page: $(WEB_DIR)/orbits.html"
 
-# RealText against a reference on every value a run can report (minutes, both cores; not in CI).
-# VERIFY_ARGS passes options through, e.g. VERIFY_ARGS="--reference both".
+# RealText against a reference on every value a run can report, then on 10^8 random doubles
+# of every binary exponent (minutes, every core; not in CI). VERIFY_ARGS passes options to
+# both, e.g. VERIFY_ARGS="--reference both" or VERIFY_ARGS="--threads 2".
 VERIFY_DIR := build/verify
+VERIFY_RANDOM ?= 100000000
 verify: deps
 	cmake -S . -B $(VERIFY_DIR) -DCMAKE_BUILD_TYPE=Release -DORBITS_VERIFY=ON -DORBITS_TESTS=OFF \
 		-DORBITS_BENCH=OFF -DORBITS_WINDOW=OFF
 	cmake --build $(VERIFY_DIR) -j $(JOBS) --target real-text-sweep
 	./$(VERIFY_DIR)/verify/real-text-sweep $(VERIFY_ARGS)
+	./$(VERIFY_DIR)/verify/real-text-sweep --random $(VERIFY_RANDOM) $(VERIFY_ARGS)
 
 # libFuzzer on RealText with AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
 # FUZZ_SECONDS bounds the run.
@@ -77,6 +86,14 @@ package: release
 	rm -f $(RELEASE_DIR)/orbits_*.deb
 	cd $(RELEASE_DIR) && cpack -G DEB
 	@echo "The package: $$(ls $(RELEASE_DIR)/orbits_*.deb)"
+
+# apt installs the package's dependencies too; as root directly, otherwise through sudo.
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+install-package: package
+	$(SUDO) apt-get install -y "$$(ls $(abspath $(RELEASE_DIR))/orbits_*.deb)"
+
+remove-package:
+	$(SUDO) apt-get remove -y orbits
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,12 +1,17 @@
 // real-text-sweep: RealText against a reference on every value an orbit can report,
 // k × 2^-32 for k = 0 … 2^32, on all cores, with progress on stderr and a summary at the end.
+// With --random N it checks N pseudo-random doubles instead, spread evenly over every binary
+// exponent a double has (subnormals and zero included), with random significands and signs:
+// the text of values no run reports, down to the deepest scaling the references cover.
 //
 //   real-text-sweep [--reference x87|exact|both] [--threads N] [--first K] [--last K]
+//   real-text-sweep --random N [--reference x87|exact|both] [--threads N]
 //
 // Exit status 0 when every text matches, 1 on a mismatch, 2 for bad arguments.
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -39,10 +44,29 @@ struct Options {
     unsigned threads = 0;
     std::uint64_t first = 0;
     std::uint64_t last = kLastK;
+    std::uint64_t random = 0;  // 0: the sweep over k; otherwise how many random doubles
 };
 
+// The exponent fields of finite doubles: 0 (zero and subnormals) to 2046.
+constexpr std::uint64_t kExponentFields = 2047;
+
+// The random double number `index`: its exponent field is index mod 2047, so that every
+// exponent gets its share however many are drawn; the significand and the sign come from a
+// SplitMix64 hash of the index, so any thread can draw any value and a run is repeatable.
+double RandomDouble(std::uint64_t index) {
+    std::uint64_t z = index * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    const std::uint64_t sign = z >> 63;
+    const std::uint64_t significand = z & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t exponent = index % kExponentFields;
+    return std::bit_cast<double>(sign << 63 | exponent << 52 | significand);
+}
+
 struct Mismatch {
-    std::uint64_t k;
+    std::uint64_t k;  // or the index of the random double
+    double value;
     RealTextChars actual;
     RealTextChars expected;
     const char* reference;
@@ -75,24 +99,27 @@ private:
 
     void Check(std::uint64_t k) {
         // Exact: k has at most 33 bits.
-        const double v = std::ldexp(static_cast<double>(k), -32);
+        const double v =
+            options_.random > 0 ? RandomDouble(k) : std::ldexp(static_cast<double>(k), -32);
         const RealTextChars actual = orbits::RealText(v);
         if constexpr (orbits::testing::kHaveX87Reference) {
             if (options_.reference != Reference::kExact) {
-                Compare(k, actual, orbits::testing::X87ReferenceText(v), "x87");
+                Compare(k, v, actual, orbits::testing::X87ReferenceText(v), "x87");
             }
         }
         if (options_.reference != Reference::kX87) {
-            Compare(k, actual, orbits::testing::ExactReferenceText(v), "exact");
+            Compare(k, v, actual, orbits::testing::ExactReferenceText(v), "exact");
         }
     }
 
-    void Compare(std::uint64_t k, const RealTextChars& actual, const RealTextChars& expected,
-                 const char* reference) {
+    void Compare(std::uint64_t k, double v, const RealTextChars& actual,
+                 const RealTextChars& expected, const char* reference) {
         if (actual == expected) return;
         ++mismatch_count_;
         const std::lock_guard<std::mutex> lock(shown_mutex_);
-        if (shown_.size() < kShownMismatches) shown_.push_back({k, actual, expected, reference});
+        if (shown_.size() < kShownMismatches) {
+            shown_.push_back({k, v, actual, expected, reference});
+        }
     }
 
     const Options options_;
@@ -126,7 +153,9 @@ int Usage(const char* message) {
     std::fprintf(stderr,
                  "real-text-sweep: %s\n"
                  "usage: real-text-sweep [--reference x87|exact|both] [--threads N] "
-                 "[--first K] [--last K]\n",
+                 "[--first K] [--last K]\n"
+                 "       real-text-sweep --random N [--reference x87|exact|both] "
+                 "[--threads N]\n",
                  message);
     return 2;
 }
@@ -135,6 +164,7 @@ int Usage(const char* message) {
 
 int main(int argc, char** argv) {
     Options options;
+    bool last_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (i + 1 >= argc) return Usage("every option takes a value");
@@ -161,18 +191,33 @@ int main(int argc, char** argv) {
             options.first = number;
         } else if (argument == "--last" && ParseNumber(value, number) && number <= kLastK) {
             options.last = number;
+            last_given = true;
+        } else if (argument == "--random" && ParseNumber(value, number) && number >= 1) {
+            options.random = number;
         } else {
             return Usage(("bad option or value: " + std::string(argument) + " " + value).c_str());
         }
+    }
+    if (options.random > 0) {
+        if (options.first != 0 || last_given) return Usage("--random takes no --first or --last");
+        options.last = options.random - 1;
     }
     if (options.first > options.last) return Usage("--first is past --last");
     if (options.threads == 0) options.threads = std::max(1U, std::thread::hardware_concurrency());
 
     const std::uint64_t total = options.last - options.first + 1;
-    std::printf("RealText against the %s reference: k x 2^-32 for k = %" PRIu64 " ... %" PRIu64
-                " (%" PRIu64 " values), %u threads\n",
-                ReferenceName(options.reference), options.first, options.last, total,
-                options.threads);
+    if (options.random > 0) {
+        std::printf("RealText against the %s reference: %" PRIu64
+                    " random doubles, every binary exponent (%" PRIu64 " exponent fields, %" PRIu64
+                    " or more values each), %u threads\n",
+                    ReferenceName(options.reference), total, kExponentFields,
+                    total / kExponentFields, options.threads);
+    } else {
+        std::printf("RealText against the %s reference: k x 2^-32 for k = %" PRIu64 " ... %" PRIu64
+                    " (%" PRIu64 " values), %u threads\n",
+                    ReferenceName(options.reference), options.first, options.last, total,
+                    options.threads);
+    }
     std::fflush(stdout);
 
     const auto start = std::chrono::steady_clock::now();
@@ -201,7 +246,8 @@ int main(int argc, char** argv) {
 
     const double wall = seconds_since_start();
     for (const Mismatch& mismatch : sweep.shown()) {
-        std::printf("  k = %" PRIu64 ": RealText \"%.*s\", %s reference \"%.*s\"\n", mismatch.k,
+        std::printf("  %s = %" PRIu64 " (%a): RealText \"%.*s\", %s reference \"%.*s\"\n",
+                    options.random > 0 ? "random double" : "k", mismatch.k, mismatch.value,
                     static_cast<int>(mismatch.actual.size()), mismatch.actual.data(),
                     mismatch.reference, static_cast<int>(mismatch.expected.size()),
                     mismatch.expected.data());

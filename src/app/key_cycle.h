@@ -4,6 +4,7 @@
 // headless companion, so both produce the same orbits, bytes and pixels.
 
 #include <cstdint>
+#include <vector>
 
 #include "image.h"
 #include "orbit_drawing.h"
@@ -12,9 +13,19 @@
 
 namespace orbits {
 
+// What the cycle does with the picture of each run. Every run starts by clearing it, so the
+// picture after a run is that run's alone: a program that shows only the last picture need
+// not draw the others.
+enum class Plotting {
+    kEveryRun,   // cleared and drawn on every key, as the window shows it
+    kLatestRun,  // drawn by DrawLatestRun only, from the values each run keeps
+    kNone,       // never drawn: the image never gets a surface
+};
+
 class KeyCycle {
 public:
-    KeyCycle(TImage& image, TextOutput& output) : image_(image), output_(output) {}
+    KeyCycle(TImage& image, TextOutput& output, Plotting plotting = Plotting::kEveryRun)
+        : image_(image), output_(output), plotting_(plotting) {}
 
     // The window's creation: the first key runs the half-turn map.
     void Start() { MapSelector = kHalfTurnMap; }
@@ -24,6 +35,11 @@ public:
     // the map moves on, so the next key repeats the same map; draws made stay consumed.
     void RunKey();
 
+    // With kLatestRun: clears the image and plots the latest run on it, the whole run or,
+    // when a failed write cut it short, its steps up to the failing one. The image then
+    // holds exactly what kEveryRun would have left on it. Nothing before the first key.
+    void DrawLatestRun();
+
     // 0, 1 or 2: the map of the next run.
     std::int32_t MapSelector = kHalfTurnMap;
     RandomSource random;
@@ -31,6 +47,9 @@ public:
 private:
     TImage& image_;
     TextOutput& output_;
+    const Plotting plotting_;
+    bool has_run_ = false;
+    std::vector<double> latest_run_;  // the plotted steps of the latest run, for kLatestRun
 };
 
 }  // namespace orbits

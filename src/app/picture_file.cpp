@@ -31,4 +31,13 @@ std::string PictureFile::Save(const Bitmap& picture) {
     return "cannot write " + path_ + ": " + reason;
 }
 
+void PictureFile::Abandon() {
+    if (!file_) return;
+    std::error_code ignored;
+    const bool plain_file = std::filesystem::is_regular_file(path_, ignored);
+    std::fclose(file_);
+    file_ = nullptr;
+    if (plain_file) std::filesystem::remove(path_, ignored);
+}
+
 }  // namespace orbits

@@ -27,6 +27,10 @@ public:
     // pipe (/dev/full, a FIFO) that is not ours to delete.
     std::string Save(const Bitmap& picture);
 
+    // Closes the file unsaved, for work given up before its picture was made: a plain file
+    // is removed, as it holds nothing (opening emptied it); anything else is left alone.
+    void Abandon();
+
 private:
     std::string path_;
     std::FILE* file_ = nullptr;

@@ -83,6 +83,12 @@ TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments
                 result.error = "--picture needs a file name";
                 return result;
             }
+            if (value == "-") {
+                result.error =
+                    "--picture wants a file name, not '-': standard output carries "
+                    "the trace";
+                return result;
+            }
             options.picture = value;
         }
     }
@@ -96,22 +102,36 @@ TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments
 }
 
 std::string TraceUsage() {
-    return "Usage: orbits-trace [--keys N] [--size WxH] [--picture FILE.png]\n"
+    const TraceOptions defaults;
+    return std::string("Usage: orbits-trace [--keys N] [--size WxH] [--picture FILE.png]\n") +
            "\n"
-           "Runs N key presses (default 1) of the orbits key cycle without a display, on an\n"
-           "image of W x H pixels (default 862x606), and writes exactly the trace the window\n"
+           "Runs N key presses (default " +
+           std::to_string(defaults.keys) +
+           ") of the orbits key cycle without a display, on an\n"
+           "image of W x H pixels (default " +
+           std::to_string(defaults.width) + "x" + std::to_string(defaults.height) +
+           "), and writes exactly the trace the window\n"
            "program writes for those keys to standard output: one numbered line per step,\n"
            "an empty line after each run, CR LF line ends. The first key runs the half-turn\n"
            "map, the second the doubling map, the third the shift map, and so on.\n"
            "\n"
-           "  --keys N           number of key presses, 0 to 1000000000\n"
-           "  --size WxH         image size; each side at most 16384\n"
-           "  --picture FILE     save the picture of the last run as a PNG file\n"
+           "  --keys N           number of key presses, 0 to " +
+           std::to_string(kMaxKeys) + "\n" + "  --size WxH         image size; each side at most " +
+           std::to_string(kMaxSide) + ", and at most " + std::to_string(kMaxPixels) + "\n" +
+           "                     pixels in all (as " + std::to_string(kMaxSide) + "x" +
+           std::to_string(kMaxPixels / kMaxSide) + ")\n" +
+           "  --picture FILE     save the picture of the last run as a PNG file; not \"-\":\n"
+           "                     standard output carries the trace\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
            "\n"
-           "Exit status: 0 on success, 1 when standard output or the picture cannot be\n"
-           "written (what was written is an exact prefix of the trace), 2 for bad arguments.\n";
+           "When the keys take more than a second and standard error is a terminal (but\n"
+           "standard output is not), a line there shows the keys done and the time left.\n"
+           "\n"
+           "Exit status: 0 on success; 1 when standard output or the picture cannot be\n"
+           "written (what was written is an exact prefix of the trace); 2 for bad\n"
+           "arguments. When the reader of standard output goes away (orbits-trace | head),\n"
+           "the program ends at once and says nothing, by SIGPIPE (status 141).\n";
 }
 
 std::string TraceVersion() { return "orbits-trace " + std::string(kVersion) + "\n"; }

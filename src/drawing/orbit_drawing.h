@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "image.h"
 #include "orbit_maps.h"
@@ -39,5 +41,18 @@ void WriteTraceLine(TextOutput& output, int index, double a);
 // not written.
 void DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int32_t selector,
                double x0);
+
+// The same run for an image `width` wide, with the same trace, draws and failure, but nothing
+// drawn: `plotted`, when not null, is emptied and then receives the value of every step that
+// DrawOrbit would have plotted (it allocates only while it grows, so in the first run). Each run
+// starts by clearing the picture, so the picture after a run depends on that run's plotted steps
+// alone: ClearImage and PlotOrbit with them give exactly what ClearImage and DrawOrbit give, also
+// for a run a failed write cut short.
+void TraceOrbit(int width, TextOutput& output, RandomSource& random, std::int32_t selector,
+                double x0, std::vector<double>* plotted);
+
+// Plots the steps `plotted` (step 0 first) on the image as DrawOrbit plots them, brush
+// included.
+void PlotOrbit(TImage& image, std::span<const double> plotted);
 
 }  // namespace orbits

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -35,20 +36,82 @@ void ClearImage(TImage& image) {
     canvas.FillRect({0, 0, image.Width(), image.Height()});
 }
 
-void WriteTraceLine(TextOutput& output, int index, double a) {
+namespace {
+
+// The line of step `index` with the number text `text`, in its four pieces.
+void WriteLine(TextOutput& output, int index, const RealTextChars& text) {
     // The index field is one piece: right-aligned in three columns, wider when it needs more.
-    char digits[12];
-    const auto digits_end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-    const auto length = static_cast<std::size_t>(digits_end - digits);
-    char field[16] = {' ', ' ', ' '};
-    const std::size_t padding = length < 3 ? 3 - length : 0;
-    std::copy(digits, digits_end, field + padding);
-    output.Write({field, padding + length});
+    if (index >= 0 && index < 1000) {
+        // Every run of an image narrower than 10,000 pixels: three columns exactly, a piece
+        // of constant size that the output copies without a call.
+        const char field[3] = {index < 100 ? ' ' : static_cast<char>('0' + index / 100),
+                               index < 10 ? ' ' : static_cast<char>('0' + index / 10 % 10),
+                               static_cast<char>('0' + index % 10)};
+        output.Write({field, sizeof field});
+    } else {
+        char digits[12];
+        const auto digits_end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+        const auto length = static_cast<std::size_t>(digits_end - digits);
+        char field[16] = {' ', ' ', ' '};
+        const std::size_t padding = length < 3 ? 3 - length : 0;
+        std::copy(digits, digits_end, field + padding);
+        output.Write({field, padding + length});
+    }
     output.Write(" : ");
-    const RealTextChars text = RealText(a);
     output.Write({text.data(), text.size()});
     output.WriteLineEnd();
 }
+
+// The number texts of the last two distinct values. A half-turn orbit alternates between two
+// values and a doubling orbit stays at 1 for most of its steps, so most of their texts are
+// known already; a text costs more than all the rest of its line.
+class RecentTexts {
+public:
+    const RealTextChars& TextOf(double a) {
+        const auto bits = std::bit_cast<std::uint64_t>(a);
+        for (Entry& entry : entries_) {
+            if (entry.known && entry.bits == bits) return entry.text;
+        }
+        Entry& oldest = entries_[next_];
+        next_ = 1 - next_;
+        oldest = {true, bits, RealText(a)};
+        return oldest.text;
+    }
+
+private:
+    struct Entry {
+        bool known = false;
+        std::uint64_t bits = 0;  // of the value: texts differ for 0 and -0
+        RealTextChars text;
+    };
+    Entry entries_[2];
+    int next_ = 0;
+};
+
+}  // namespace
+
+void WriteTraceLine(TextOutput& output, int index, double a) {
+    WriteLine(output, index, RealText(a));
+}
+
+namespace {
+
+template <typename OnStep>
+void RunOrbit(int last_index, TextOutput& output, RandomSource& random, std::int32_t selector,
+              double x0, OnStep on_step) {
+    RecentTexts texts;
+    double a = x0;
+    for (int index = 0; index <= last_index; ++index) {
+        a = Iterate(selector, a, random);
+        WriteLine(output, index, texts.TextOf(a));
+        output.CheckIoResult();
+        on_step(index, a);
+    }
+    output.WriteLineEnd();
+    output.CheckIoResult();
+}
+
+}  // namespace
 
 void DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int32_t selector,
                double x0) {
@@ -57,16 +120,30 @@ void DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int
     const int height = image.Height();
     Canvas& canvas = image.EnsureCanvas();
     canvas.set_brush_color(kRed);
+    RunOrbit(last_index, output, random, selector, x0,
+             [&canvas, height](int index, double a) { PlotPoint(canvas, index, a, height); });
+}
 
-    double a = x0;
-    for (int index = 0; index <= last_index; ++index) {
-        a = Iterate(selector, a, random);
-        WriteTraceLine(output, index, a);
-        output.CheckIoResult();
-        PlotPoint(canvas, index, a, height);
+void TraceOrbit(int width, TextOutput& output, RandomSource& random, std::int32_t selector,
+                double x0, std::vector<double>* plotted) {
+    const int last_index = width / PlotStep;
+    if (plotted == nullptr) {
+        RunOrbit(last_index, output, random, selector, x0, [](int, double) {});
+        return;
     }
-    output.WriteLineEnd();
-    output.CheckIoResult();
+    plotted->clear();
+    plotted->reserve(static_cast<std::size_t>(std::max(last_index + 1, 0)));
+    RunOrbit(last_index, output, random, selector, x0,
+             [plotted](int, double a) { plotted->push_back(a); });
+}
+
+void PlotOrbit(TImage& image, std::span<const double> plotted) {
+    const int height = image.Height();
+    Canvas& canvas = image.EnsureCanvas();
+    canvas.set_brush_color(kRed);
+    for (std::size_t index = 0; index < plotted.size(); ++index) {
+        PlotPoint(canvas, static_cast<int>(index), plotted[index], height);
+    }
 }
 
 }  // namespace orbits

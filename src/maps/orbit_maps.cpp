@@ -26,12 +26,6 @@ double RandomSource::NextRandom() {
     return static_cast<double>(RandomSeed) * 0x1p-32;
 }
 
-std::int32_t FullMask31() {
-    std::int32_t mask = 0;
-    for (int bit = 0; bit < 31; ++bit) mask = mask * 2 + 1;
-    return mask;
-}
-
 double ShiftMap(double a, RandomSource& random) {
     // 16 doublings, and below 16 halvings, as one multiplication each: scaling by a power of
     // two is exact unless it overflows (to infinity either way) or leaves the normal range,
@@ -39,8 +33,8 @@ double ShiftMap(double a, RandomSource& random) {
     const double y = a * 65536.0;
     const std::int32_t c = TruncateToLow32(y);
     // Doubling in 32 bits wraps; the mask then clears the sign bit, so d is never negative.
-    const std::uint32_t d =
-        (static_cast<std::uint32_t>(c) << 1) & static_cast<std::uint32_t>(FullMask31());
+    constexpr auto kMask = static_cast<std::uint32_t>(FullMask31());
+    const std::uint32_t d = (static_cast<std::uint32_t>(c) << 1) & kMask;
     const std::uint32_t g = random.NextRandom() > 0.5 ? 1u : 0u;
     const double r = static_cast<double>(d | g) / 65536.0;
     return Reduce(r);

@@ -26,8 +26,13 @@ enum MapKind : std::int32_t {
     kShiftMap = 2,     // 16-bit fixed-point doubling with one random bit fed in at the bottom
 };
 
-// 2^31 - 1, built bit by bit: 31 times, double and set the lowest bit.
-std::int32_t FullMask31();
+// 2^31 - 1, built bit by bit: 31 times, double and set the lowest bit. A constant
+// expression, so that a shift step does not run the loop: compilers do not fold it.
+constexpr std::int32_t FullMask31() {
+    std::int32_t mask = 0;
+    for (int bit = 0; bit < 31; ++bit) mask = mask * 2 + 1;
+    return mask;
+}
 
 // The shift map, with its own reduction of a result above 1. Makes exactly one draw.
 // For a in [0, 1] the result is a multiple of 2^-16 in [0, 1 + 2^-16].

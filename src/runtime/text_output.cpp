@@ -8,23 +8,17 @@ namespace orbits {
 void TextOutput::WriteFillingBuffer(std::string_view piece) {
     if (piece.empty() || !EnsureOpen()) return;
     while (!piece.empty()) {
-        const std::size_t count = std::min(piece.size(), kBufferSize - used_);
-        std::memcpy(buffer_ + used_, piece.data(), count);
+        const std::size_t count = std::min(piece.size(), block_size_ - used_);
+        std::memcpy(buffer_.get() + used_, piece.data(), count);
         used_ += count;
         piece.remove_prefix(count);
         // Written out as soon as it is full, even when the piece ends exactly here; when that
         // write fails, what is left of the piece is lost with the buffer.
-        if (used_ == kBufferSize && !FlushBuffer()) return;
+        if (used_ == block_size_ && !FlushBuffer()) return;
     }
 }
 
-void TextOutput::WriteLineEnd() {
-    Write("\r\n");
-    if (state_ == State::kLines) FlushBuffer();
-}
-
-void TextOutput::CheckIoResult() {
-    if (error_ == kNoError) return;
+void TextOutput::RaiseIoError() {
     const int code = error_;
     error_ = kNoError;
     throw EInOutError(code);
@@ -51,7 +45,7 @@ bool TextOutput::EnsureOpen() {
 
 bool TextOutput::FlushBuffer() {
     if (used_ == 0) return true;
-    const int code = device_.WriteAll({buffer_, used_});
+    const int code = device_.WriteAll({buffer_.get(), used_});
     used_ = 0;
     if (code == kNoError) return true;
     Fail(code);

@@ -5,6 +5,7 @@
 // (`CheckIoResult`), which raises `EInOutError` and clears the code.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,34 +14,43 @@
 
 namespace orbits {
 
-// The buffered text stream. Text is copied into a 128-byte buffer, which is written out
-// whenever it fills, at every line end on a character device, and by Close. When a write
-// fails, the buffer is discarded, the rest of the piece being written is lost, and the code
-// is kept until checked; later pieces are buffered as usual and go out with the next
-// successful write.
+// The buffered text stream. Text is copied into a buffer of one block (128 bytes unless
+// the owner chooses otherwise), which is written out whenever it fills, at every line end on
+// a character device, and by Close. When a write fails, the buffer is discarded, the rest of
+// the piece being written is lost, and the code is kept until checked; later pieces are
+// buffered as usual and go out with the next successful write. The block size changes only
+// when bytes go out, never which bytes: what reached the device is always a prefix of
+// what was written.
 class TextOutput {
 public:
-    static constexpr std::size_t kBufferSize = 128;
+    static constexpr std::size_t kDefaultBlockSize = 128;
 
-    explicit TextOutput(OutputDevice& device) : device_(device) {}
+    // `block_size` >= 1. The buffer is allocated here, once: writing allocates nothing.
+    explicit TextOutput(OutputDevice& device, std::size_t block_size = kDefaultBlockSize)
+        : device_(device), block_size_(block_size), buffer_(new char[block_size]) {}
     TextOutput(const TextOutput&) = delete;
     TextOutput& operator=(const TextOutput&) = delete;
 
     // One piece of text (a field of a line). Inline, because a key writes some 350 of them
     // and nearly all fit the buffer with room to spare: one copy and done.
     void Write(std::string_view piece) {
-        if (Ready() && piece.size() < kBufferSize - used_) {
+        if (Ready() && piece.size() < block_size_ - used_) {
             // Not memcpy: an empty view may have no data pointer at all.
-            std::char_traits<char>::copy(buffer_ + used_, piece.data(), piece.size());
+            std::char_traits<char>::copy(buffer_.get() + used_, piece.data(), piece.size());
             used_ += piece.size();
             return;
         }
         WriteFillingBuffer(piece);
     }
     // Carriage return and line feed.
-    void WriteLineEnd();
+    void WriteLineEnd() {
+        Write("\r\n");
+        if (state_ == State::kLines) FlushBuffer();
+    }
     // Raises EInOutError when a write failed since the last check, and clears the code.
-    void CheckIoResult();
+    void CheckIoResult() {
+        if (error_ != kNoError) RaiseIoError();
+    }
     // The pending code without raising or clearing it.
     int IoResult() const { return error_; }
     // Writes out what is buffered: 0, or the code of the failure (then also pending). A code
@@ -57,6 +67,7 @@ private:
     // False when the write failed; the buffer is empty afterwards either way.
     bool FlushBuffer();
     void Fail(int code);
+    [[noreturn]] void RaiseIoError();
 
     enum class State {
         kUnopened,  // the device is opened by the first write
@@ -70,8 +81,9 @@ private:
     State state_ = State::kUnopened;
     int open_error_ = kNoError;
     int error_ = kNoError;
+    const std::size_t block_size_;
     std::size_t used_ = 0;
-    char buffer_[kBufferSize];
+    const std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace orbits

@@ -18,6 +18,24 @@ void StartProcess();
 // Standard output, opened at its first write; lives until the process ends.
 OutputDevice& StandardOutput();
 
+// True when `code`, an I/O error code from writing standard output, says that the reader at
+// its other end went away (a pipe whose reading end was closed: `orbits-trace | head`). After
+// StartProcess that is a failed write like any other, which the window program reports; a
+// command-line program ends with EndForGoneReader instead.
+bool ReaderIsGone(int code);
+
+// Ends the process at once and without a word, the way the system ends a program whose
+// reader went away if the program lets it, so that shells and pipelines see the usual
+// status: on POSIX death by SIGPIPE (status 141 in a shell), even when the parent had that
+// signal ignored or blocked.
+[[noreturn]] void EndForGoneReader();
+
+enum class StandardStream { kOutput, kError };
+
+// True when `stream` is an interactive terminal: what is written there is seen as it comes,
+// and a line rewritten in place (carriage return, no line end) is seen as one line.
+bool IsTerminal(StandardStream stream);
+
 // The file name of the running executable, without its folder: "orbits", "orbits.exe".
 std::string ExecutableFileName();
 

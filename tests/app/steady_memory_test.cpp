@@ -43,5 +43,24 @@ TEST(SteadyMemory, KeysAfterTheFirstAllocateNothing) {
     EXPECT_EQ(g_allocations.load() - before, 0);
 }
 
+// orbits-trace's ways: the latest run's values kept in place of a picture, or nothing kept,
+// with the large blocks it writes to files and pipes.
+TEST(SteadyMemory, KeysThatOnlyKeepTheirValuesAllocateNothing) {
+    for (const Plotting plotting : {Plotting::kLatestRun, Plotting::kNone}) {
+        SCOPED_TRACE(plotting == Plotting::kNone ? "nothing kept" : "the latest run kept");
+        TImage image(862, 606);
+        testing::FakeDevice device;
+        device.keep_bytes = false;
+        TextOutput output(device, 64 * 1024);
+        KeyCycle cycle(image, output, plotting);
+        cycle.Start();
+        cycle.RunKey();
+
+        const long before = g_allocations.load();
+        for (int key = 0; key < 3000; ++key) cycle.RunKey();
+        EXPECT_EQ(g_allocations.load() - before, 0);
+    }
+}
+
 }  // namespace
 }  // namespace orbits

@@ -83,6 +83,10 @@ TEST(TraceOptions, BadArgumentsGetOneLine) {
          {"--keys", "0", "--picture", "p.png"},
          "--picture needs at least one key"},
         {"empty picture name", {"--picture="}, "--picture needs a file name"},
+        {"standard output as the picture",
+         {"--picture", "-"},
+         "--picture wants a file name, not '-': standard output carries the trace"},
+        {"standard output as the picture, with =", {"--picture=-"}, "--picture wants a file name"},
         {"unknown option", {"--colour", "red"}, "unknown argument '--colour'"},
         {"stray word", {"pictures"}, "unknown argument 'pictures'"},
     };
@@ -103,6 +107,35 @@ TEST(TraceOptions, VersionSkipsThePictureChecksButNotBadArguments) {
     const TraceOptionsResult bad = Parse({"--version", "--colour"});
     EXPECT_EQ(bad.error, "unknown argument '--colour'");
     EXPECT_EQ(Parse({"--version=1"}).error, "unknown argument '--version=1'");
+}
+
+// The help states each limit as the parser keeps it: the value it names is taken, one more
+// is refused.
+TEST(TraceOptions, HelpStatesTheLimitsTheParserKeeps) {
+    struct Case {
+        const char* help_says;
+        std::vector<std::string_view> largest, too_large;
+    };
+    const Case cases[] = {
+        {"number of key presses, 0 to 1000000000",
+         {"--keys", "1000000000"},
+         {"--keys", "1000000001"}},
+        {"each side at most 16384", {"--size", "16384x1"}, {"--size", "16385x1"}},
+        {"each side at most 16384", {"--size", "1x16384"}, {"--size", "1x16385"}},
+        {"at most 67108864\n                     pixels in all (as 16384x4096)",
+         {"--size", "16384x4096"},
+         {"--size", "16384x4097"}},
+    };
+    const std::string help = TraceUsage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.help_says);
+        EXPECT_NE(help.find(c.help_says), std::string::npos);
+        EXPECT_EQ(ParseTraceOptions(c.largest).error, "");
+        EXPECT_NE(ParseTraceOptions(c.too_large).error, "");
+    }
+    // The defaults DefaultsAreOneKeyOnTheStandardImage checks.
+    EXPECT_NE(help.find("N key presses (default 1)"), std::string::npos);
+    EXPECT_NE(help.find("(default 862x606)"), std::string::npos);
 }
 
 TEST(TraceOptions, HelpWinsOverEverythingElse) {

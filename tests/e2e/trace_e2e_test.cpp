@@ -159,7 +159,7 @@ TEST_F(TraceProgram, BadArgumentsExitWithStatus2AndOneLine) {
         {"--size", "862x"},
         {"--size", "100000x100000"},
         {"--size", "0x0", "--picture", dir / "p.png"},
-        {"--picture", dir / "no/such/folder/p.png"},
+        {"--picture", "-"},
         {"--frobnicate"},
     };
     for (const std::vector<std::string>& arguments : cases) {
@@ -230,14 +230,14 @@ TEST_F(TraceProgram, PictureThatCannotBeWrittenIsReported) {
     EXPECT_EQ(Lines(ReadFile(out)).size(), 88u) << "the trace itself is complete";
 }
 
-TEST_F(TraceProgram, ReaderThatGoesAwayIsReportedNotFatal) {
+TEST_F(TraceProgram, ReaderThatGoesAwayEndsItQuietly) {
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
     close(pipe_fds[0]);
     const Result result = RunTrace({"--keys", "3"}, ToDescriptor(pipe_fds[1]));
     close(pipe_fds[1]);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 1032\n") << "EPIPE, not a signal";
+    EXPECT_EQ(result.status, 128 + SIGPIPE);
+    EXPECT_EQ(result.stderr_text, "");
 }
 
 // A file that cannot grow past a limit fails the write at a chosen byte; what reached it must

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -108,8 +109,8 @@ TEST_F(TraceFaults, FullFileSystemIsDiskFullAndKeepsAnExactPrefix) {
 }
 
 // `orbits-trace | head -c 10`: a hundred keys (269900 bytes) are more than the pipe holds, so
-// the program is still writing when head leaves. It must end by itself, not by SIGPIPE and
-// not stuck, and say why.
+// the program is still writing when head leaves. It must end at once and quietly, by SIGPIPE,
+// as the tools of a pipeline do, not stuck.
 TEST_F(TraceFaults, ReaderThatTakesTenBytesAndLeaves) {
     const std::string expected = Trace(100);
     int ends[2];
@@ -130,8 +131,8 @@ TEST_F(TraceFaults, ReaderThatTakesTenBytesAndLeaves) {
     int head_status = 0;
     waitpid(head, &head_status, 0);
     ASSERT_EQ(StatusOf(head_status), 0);
-    EXPECT_EQ(result.status, 1) << "128 + 13 would be SIGPIPE";
-    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 1032\n");
+    EXPECT_EQ(result.status, 128 + SIGPIPE);
+    EXPECT_EQ(result.stderr_text, "");
     EXPECT_EQ(ReadFile(got), expected.substr(0, 10));
 }
 

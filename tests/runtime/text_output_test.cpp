@@ -149,6 +149,72 @@ TEST(TextOutput, CharacterDeviceLosesOnlyTheFailingLine) {
     EXPECT_EQ(device.received, LineText(0) + LineText(1) + LineText(3));
 }
 
+// The block size decides when bytes go out, never which: a file gets whole blocks and the
+// rest at Close, a character device each line at its end (no line here is longer than a
+// block of 31 or more).
+TEST(TextOutput, ChosenBlockSizeGivesTheSameBytes) {
+    const std::string all = StreamText(0, 300);  // 9300 bytes
+    for (const std::size_t block : {std::size_t{1}, std::size_t{31}, std::size_t{128},
+                                    std::size_t{4096}, std::size_t{65536}}) {
+        SCOPED_TRACE(block);
+        FakeDevice file;
+        TextOutput to_file(file, block);
+        FakeDevice terminal(/*character_device=*/true);
+        TextOutput to_terminal(terminal, block);
+        for (int k = 0; k < 300; ++k) {
+            WriteLine(to_file, k);
+            WriteLine(to_terminal, k);
+        }
+        const std::size_t whole_blocks = all.size() / block;
+        EXPECT_EQ(file.write_sizes, std::vector<std::size_t>(whole_blocks, block));
+        EXPECT_EQ(to_file.Close(), kNoError);
+        EXPECT_EQ(to_terminal.Close(), kNoError);
+        EXPECT_EQ(file.received, all);
+        EXPECT_EQ(terminal.received, all);
+        if (block >= 31) {
+            EXPECT_EQ(terminal.write_sizes, std::vector<std::size_t>(300, 31));
+        }
+    }
+}
+
+// A device that takes `accept` bytes and then fails every write: whatever the block size, it
+// holds exactly the first `accept` bytes, and the failure is reported after the line whose
+// piece filled the block that holds byte `accept` (or by Close, when that block is the last
+// and not full).
+TEST(TextOutput, AnyBlockSizeLeavesAnExactPrefix) {
+    constexpr int kLines = 300;
+    const std::string all = StreamText(0, kLines);
+    for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{128},
+                                    std::size_t{4096}, std::size_t{65536}}) {
+        for (const std::size_t accept :
+             {std::size_t{0}, std::size_t{1}, std::size_t{127}, std::size_t{128}, std::size_t{129},
+              std::size_t{4095}, std::size_t{4097}, std::size_t{9000}, all.size()}) {
+            SCOPED_TRACE("block " + std::to_string(block) + ", accept " + std::to_string(accept));
+            FakeDevice device;
+            device.accept_bytes = accept;
+            TextOutput output(device, block);
+            int failed_line = -1;
+            for (int k = 0; k < kLines; ++k) {
+                WriteLine(output, k);
+                if (CheckedCode(output) != kNoError && failed_line < 0) failed_line = k;
+            }
+            const int close_code = output.Close();
+            EXPECT_EQ(device.received, all.substr(0, accept));
+
+            const std::size_t block_end = (accept / block + 1) * block;
+            if (accept >= all.size()) {
+                EXPECT_EQ(failed_line, -1);
+                EXPECT_EQ(close_code, kNoError);
+            } else if (block_end <= all.size()) {
+                EXPECT_EQ(failed_line, static_cast<int>((block_end - 1) / 31));
+            } else {
+                EXPECT_EQ(failed_line, -1);
+                EXPECT_EQ(close_code, kDiskFull);
+            }
+        }
+    }
+}
+
 TEST(TextOutput, CheckRaisesOnceThenClearsAndTheFirstCodeWins) {
     FakeDevice device;
     device.accept_bytes = 0;

@@ -1,6 +1,8 @@
 #include "fltk_rules.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace orbits {
 
@@ -58,6 +60,40 @@ ErrorBoxLayout LayOutErrorBox(int text_width, int text_height) {
     layout.button_x = (layout.width - kButtonWidth) / 2;
     layout.button_y = layout.height - kMargin - kButtonHeight;
     return layout;
+}
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+std::optional<double> DesktopTextDpi(const char* resources) {
+    if (resources == nullptr) return std::nullopt;
+    std::optional<double> dpi;
+    std::string_view rest = resources;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || TrimBlanks(line.substr(0, colon)) != "Xft.dpi") {
+            continue;
+        }
+        const std::string_view value = TrimBlanks(line.substr(colon + 1));
+        double number = 0;
+        const auto [number_end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), number);
+        const bool usable = !value.empty() && error == std::errc{} &&
+                            number_end == value.data() + value.size() && std::isfinite(number) &&
+                            number > 0;
+        dpi = usable ? std::optional<double>(number) : std::nullopt;
+    }
+    return dpi;
 }
 
 }  // namespace orbits

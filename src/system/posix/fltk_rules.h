@@ -2,8 +2,9 @@
 
 // The decisions of the FLTK window that need no display: which key events are characters for
 // the key handler, how a text becomes a label, how the toolkit's fatal message is put to the
-// user, and where the parts of the error box go.
+// user, where the parts of the error box go, and the desktop's text scale.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,5 +61,13 @@ struct ErrorBoxLayout {
 // left, the text beside it (never narrower than a short message needs, never lower than the
 // icon), and the OK button centred below, with even margins.
 ErrorBoxLayout LayOutErrorBox(int text_width, int text_height);
+
+// The pixels per inch the desktop has chosen for text, from the resources it loaded into the X
+// server (the text XResourceManagerString gives; null when there is none): the value of the
+// entry `Xft.dpi`, which desktops set when the user scales text, and which text toolkits take
+// in place of the screen's own measure. One entry per line, "name:value", blanks allowed
+// around both; the last entry of that name counts. Empty when there is no such entry or its
+// value is not a positive number.
+std::optional<double> DesktopTextDpi(const char* resources);
 
 }  // namespace orbits

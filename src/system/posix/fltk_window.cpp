@@ -249,7 +249,11 @@ TForm::TForm(const FormDescription& description) : impl_(std::make_unique<Impl>(
     Fl_Window::default_xclass(program_invocation_short_name);
     float horizontal_dpi = 0, vertical_dpi = 0;
     Fl::screen_dpi(horizontal_dpi, vertical_dpi, Fl::screen_num(description.left, description.top));
-    const int text_height = TextHeightForDpi(vertical_dpi);
+    // A desktop that scales its text says so in the server's resources, and text toolkits
+    // follow it rather than the screen's own measure; so does the window's text height.
+    const double dpi =
+        DesktopTextDpi(XResourceManagerString(fl_display)).value_or(double{vertical_dpi});
+    const int text_height = TextHeightForDpi(dpi);
     const int width = ScaleLength(description.client_width, text_height);
     const int height = ScaleLength(description.client_height, text_height);
 

@@ -1,6 +1,7 @@
 // The POSIX side of system.h.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,11 +34,30 @@ void ReserveStandardDescriptors() {
 
 void StartProcess() {
     ReserveStandardDescriptors();
-    // A closed pipe or an exceeded file size limit must come back as a write error with its
-    // message, not end the process silently. Ctrl+C and a closed terminal keep ending it at
-    // once.
+    // A closed pipe or an exceeded file size limit must come back as a write error, not end
+    // the process silently: the window program shows it, and orbits-trace decides itself to
+    // end quietly for a closed pipe (EndForGoneReader). Ctrl+C and a closed terminal keep
+    // ending the process at once.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool ReaderIsGone(int code) { return code == IoErrorCodeFromErrno(EPIPE); }
+
+void EndForGoneReader() {
+    // StartProcess ignored SIGPIPE, and the parent may have blocked it: undo both, then take
+    // the signal the kernel would have sent.
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+    ::raise(SIGPIPE);
+    ::_exit(128 + SIGPIPE);  // not reached: the status a shell would show for the signal
+}
+
+bool IsTerminal(StandardStream stream) {
+    return ::isatty(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }
 
 OutputDevice& StandardOutput() {

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The window as it opens on a screen of $1 dpi (96 or 144): client area at 198, 171 (there is
-# no window manager, so no frame), 862 x 606 scaled by the text height (13 at 96 dpi, 19 at
-# 144), fixed size, its icon, plain non-white background before the first key; the runs use the whole
+# The window as it opens on a screen of $1 dpi (96 or 120): client area at 198, 171 (there is
+# no window manager, so no frame), 862 x 606 scaled by the text height (13 at 96 dpi, 16 at
+# 120), fixed size, its icon, plain non-white background before the first key; the runs use the whole
 # client area; closing it ends the program with status 0.
 source "$(dirname "$0")/lib.sh"
-dpi=${1:?96 or 144}
+dpi=${1:?96 or 120}
 case "$dpi" in
     96) screen=1280x1024x24 size=862x606 ;;
-    144) screen=1600x1200x24 size=1260x886 ;;  # 862 x 19 / 13 = 1259.8, 606 x 19 / 13 = 885.7
+    # 1200 pixels at 120 dpi are exactly 254 mm, so the screen measures 120 dpi: T = 16.25
+    # rounds to 16, well clear of a tie; 862 x 16 / 13 = 1060.9, 606 x 16 / 13 = 745.8.
+    120) screen=1600x1200x24 size=1061x746 ;;
     *) fail "no expectations for $dpi dpi" ;;
 esac
 width=${size%x*} height=${size#*x}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace orbits {
@@ -125,6 +126,45 @@ TEST(LayOutErrorBox, EvenMarginsAndNothingOverlaps) {
         EXPECT_EQ(box.button_y, box.text_y + box.text_height + margin);
         EXPECT_EQ(box.height, box.button_y + box.button_height + margin);
         EXPECT_LE(std::abs(box.button_x - (box.width - box.button_x - box.button_width)), 1);
+    }
+}
+
+TEST(DesktopTextDpi, TakesTheXftDpiEntryOfTheResources) {
+    struct Case {
+        const char* name;
+        const char* resources;
+        std::optional<double> dpi;
+    };
+    const Case cases[] = {
+        {"no resources at all", nullptr, std::nullopt},
+        {"empty", "", std::nullopt},
+        {"as xrdb loads it", "Xft.dpi:\t120\n", 120.0},
+        {"among other entries, no final newline",
+         "Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1", 144.0},
+        {"a fraction", "Xft.dpi:\t96.5\n", 96.5},
+        {"blanks around name and value", "  Xft.dpi \t:  120 \t\n", 120.0},
+        {"carriage return before the newline", "Xft.dpi:\t120\r\n", 120.0},
+        {"the last entry counts", "Xft.dpi:\t120\nXft.dpi:\t192\n", 192.0},
+        {"a bad last entry undoes an earlier one", "Xft.dpi:\t120\nXft.dpi:\tlarge\n",
+         std::nullopt},
+        {"other entries only", "Xft.antialias:\t1\nXcursor.size:\t24\n", std::nullopt},
+        {"a longer name", "Xft.dpix:\t120\n", std::nullopt},
+        {"a name that only ends the same", "MyApp.Xft.dpi:\t120\n", std::nullopt},
+        {"names are case-sensitive", "xft.dpi:\t120\n", std::nullopt},
+        {"wildcard binding is another entry", "Xft*dpi:\t120\n", std::nullopt},
+        {"the value of another entry", "Xft.hinting:\tXft.dpi: 120\n", std::nullopt},
+        {"no value", "Xft.dpi:\n", std::nullopt},
+        {"zero", "Xft.dpi:\t0\n", std::nullopt},
+        {"negative", "Xft.dpi:\t-96\n", std::nullopt},
+        {"a unit after the number", "Xft.dpi:\t120dpi\n", std::nullopt},
+        {"infinity", "Xft.dpi:\tinf\n", std::nullopt},
+        {"not a number", "Xft.dpi:\tnan\n", std::nullopt},
+        {"too large for a double", "Xft.dpi:\t1e400\n", std::nullopt},
+        {"no colon", "Xft.dpi 120\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DesktopTextDpi(c.resources), c.dpi);
     }
 }
 
