@@ -1,7 +1,8 @@
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "orbit_drawing.h"
 
@@ -68,7 +69,10 @@ void WriteLine(TextOutput& output, int index, const RealTextChars& text) {
 class RecentTexts {
 public:
     const RealTextChars& TextOf(double a) {
-        const auto bits = std::bit_cast<std::uint64_t>(a);
+        // Compared by their bits, so that -0 and 0 keep texts of their own. memcpy, not
+        // std::bit_cast, which the C++ library of Debian's emscripten does not have.
+        std::uint64_t bits;
+        std::memcpy(&bits, &a, sizeof bits);
         for (Entry& entry : entries_) {
             if (entry.known && entry.bits == bits) return entry.text;
         }
