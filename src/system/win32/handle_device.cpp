@@ -26,6 +26,8 @@ int HandleDevice::Open() {
     // A process started without standard output has a null handle, and one whose launcher
     // passed something that is not a handle fails GetFileType: neither is open for output.
     if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return kFileNotOpenForOutput;
+    // An unknown type is no error by itself; the error code tells the two apart.
+    ::SetLastError(NO_ERROR);
     const DWORD type = ::GetFileType(handle_);
     if (type == FILE_TYPE_UNKNOWN) {
         const DWORD error = ::GetLastError();

@@ -41,6 +41,22 @@ start_x() {
     [ "$started" -eq 0 ] || fail "Xvfb did not start"
 }
 
+# start_window_manager: a small window manager that frames windows, announces its frames in
+# _NET_FRAME_EXTENTS, keeps a window's static gravity and hands the keyboard to a new window
+# as a desktop does; an empty configuration, title bars and borders only. Ready when this
+# returns.
+start_window_manager() {
+    printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$WORK/jwmrc"
+    jwm -f "$WORK/jwmrc" >"$WORK/wm.log" 2>&1 &
+    BACKGROUND_PIDS+=($!)
+    local tries
+    for tries in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return
+        sleep 0.05
+    done
+    fail "the window manager did not start: $(cat "$WORK/wm.log")"
+}
+
 # run_orbits STDOUT COMMAND...: starts COMMAND, which runs the program, as from a terminal,
 # with its standard output on the path STDOUT (a file, a FIFO, a device) or closed when
 # STDOUT is "closed"; waits for the window and gives it the keyboard. Sets ORBITS_PID and WID.

@@ -5,18 +5,9 @@
 source "$(dirname "$0")/lib.sh"
 
 start_x 1280x1024x24 96
-# A small window manager that announces its frames in _NET_FRAME_EXTENTS and keeps a
-# window's static gravity, so that a program that ignores the frame ends up with the frame,
-# not the client area, shifted. An empty configuration: title bars and borders only.
-printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$WORK/jwmrc"
-jwm -f "$WORK/jwmrc" >"$WORK/wm.log" 2>&1 &
-BACKGROUND_PIDS+=($!)
-for tries in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" ||
-    fail "the window manager did not start: $(cat "$WORK/wm.log")"
+# It keeps a window's static gravity, so that a program that ignores the frame ends up with
+# the frame, not the client area, shifted.
+start_window_manager
 
 trace="$WORK/trace.txt"
 launch_orbits "$trace"

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The window as it opens with the system at $1 dpi (96 or 120, Wine's LogPixels), on a
-# screen without a window manager, where Wine draws the frame itself and the X window is the
-# client area:
+# screen without a window manager, where the X window is the client area alone:
 #  - as Windows has it: outer corner at 198, 171, client area 862 x 606 scaled by the text
 #    height (13 at 96 dpi, 16 at 120), caption Form1, a single fixed border with the system
 #    menu and the minimize button only;

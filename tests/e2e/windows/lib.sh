@@ -79,17 +79,3 @@ launch_windows() {
         run_orbits "$stdout" "${WINE[@]}" "$WINDOWS_ORBITS"
     fi
 }
-
-# start_window_manager: jwm, which frames windows and hands the keyboard to a new window as a
-# desktop does; ready when this returns.
-start_window_manager() {
-    printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$WORK/jwmrc"
-    jwm -f "$WORK/jwmrc" >"$WORK/wm.log" 2>&1 &
-    BACKGROUND_PIDS+=($!)
-    local tries
-    for tries in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return
-        sleep 0.05
-    done
-    fail "the window manager did not start: $(cat "$WORK/wm.log")"
-}
