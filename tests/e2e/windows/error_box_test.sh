@@ -51,7 +51,7 @@ dismiss_box
 step "characters posted to the main window while the box is open, as tools that type do"
 keys e
 wait_box
-probe char xyz
+probe char 78 79 7a  # x, y, z
 sleep 0.5
 [ "$(box_count)" -eq 1 ] || fail "$(box_count) error boxes"
 dismiss_box

@@ -6,12 +6,14 @@
 # a character do nothing. The trace is byte for byte that of the counting keys, the window
 # shows the latest run's picture (also after minimize and restore), Escape does not close
 # it, and closing it ends the program with status 0.
+#
+# The characters beyond ASCII come as the system hands them to the window, as character
+# messages: typed with xdotool, Wine now and then loses a key whose keysym is not in the
+# keyboard layout it found at start.
 source "$(dirname "$0")/lib.sh"
 mode=${1:?file or pipe}
 
-export LC_ALL=C.UTF-8  # so that characters beyond Latin-1 come through
-# Keysyms the virtual keyboard lacks get keycodes of their own (see the X tool).
-start_windows 1280x1024x24 96 eacute EuroSign U1F600
+start_windows 1280x1024x24 96
 trace="$WORK/trace.txt"
 case "$mode" in
     file) launch_windows "$trace" ;;
@@ -44,7 +46,8 @@ expect_probe state normal
 
 step "control characters, and characters of 2, 3 and 4 UTF-8 bytes"
 keys Return BackSpace ctrl+space shift+a
-keys eacute EuroSign U1F600  # 'é€😀': one run each
+expect_picture 7
+probe char e9 20ac d83d de00  # é, €, 😀: four UTF-16 units, three characters, three runs
 expect_picture 10
 
 step "minimize and restore show the latest picture, and keep the size of the runs"

@@ -6,8 +6,9 @@
 //                                    colour, show state, whether it is enabled and in front
 //   orbits-win-probe box             the error box (captioned orbits): its owner, text,
 //                                    icon and buttons
-//   orbits-win-probe char TEXT       post TEXT to the main window as character messages,
-//                                    one per UTF-16 unit, as some tools type
+//   orbits-win-probe char UNIT...    post character messages to the main window, one per
+//                                    UTF-16 unit given in hexadecimal (e9 for é; d83d de00
+//                                    for U+1F600), as some tools type
 //   orbits-win-probe show minimize   minimize the main window, as its button does
 //   orbits-win-probe show restore    restore the minimized or maximized main window
 //   orbits-win-probe icon EXE FILE   write the icon resource MAINICON of EXE to FILE as an
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,10 +131,14 @@ int Show(const std::string& how) {
     return 0;
 }
 
-int Char(const char* text) {
+int Char(char** units, int count) {
     HWND window = MainWindow();
     if (!window) return Fail("no window captioned Form1");
-    for (const wchar_t unit : Widen(text)) PostMessageW(window, WM_CHAR, unit, 1);
+    for (int i = 0; i < count; ++i) {
+        const unsigned long unit = std::strtoul(units[i], nullptr, 16);
+        if (unit == 0 || unit > 0xffff) return Fail("a UTF-16 unit is 1 to ffff");
+        PostMessageW(window, WM_CHAR, unit, 1);
+    }
     return 0;
 }
 
@@ -227,11 +233,11 @@ int main(int argc, char** argv) {
     if (command == "window" && argc == 2) return Window();
     if (command == "box" && argc == 2) return Box();
     if (command == "show" && argc == 3) return Show(argv[2]);
-    if (command == "char" && argc == 3) return Char(argv[2]);
+    if (command == "char" && argc >= 3) return Char(argv + 2, argc - 2);
     if (command == "icon" && argc == 4) return Icon(argv[2], argv[3]);
     if (command == "resources" && argc == 3) return Resources(argv[2]);
     return Fail(
-        "usage: orbits-win-probe window | box | char TEXT | show minimize|restore | "
+        "usage: orbits-win-probe window | box | char UNIT... | show minimize|restore | "
         "icon EXE FILE | "
         "resources EXE");
 }
