@@ -46,8 +46,9 @@ start_windows() {
 # from being maximized.
 use_virtual_desktop() { WINE=("$WINE64" explorer "/desktop=orbits,$1"); }
 
-# probe ARGUMENTS...: orbits-win-probe, which reports what Windows knows.
-probe() { "${WINE[@]}" "$WINDOWS_PROBE" "$@"; }
+# probe ARGUMENTS...: orbits-win-probe, which reports what Windows knows; one that does not
+# answer within a while fails.
+probe() { timeout 30 "${WINE[@]}" "$WINDOWS_PROBE" "$@"; }
 
 # probe_value NAME [ARGUMENTS...]: the value of one line of `probe window` (or of the probe
 # command given).

@@ -36,18 +36,14 @@ expect_exit 0
 expect_trace "$trace" 1 "${width}x$height"
 
 step "start /min: minimized; restored, the normal size"
-# Started by hand: a minimized window is not on the screen to wait for.
-env "${WINE[@]}" start /b /wait /min "Z:${WINDOWS_ORBITS//\//\\}" >"$trace" 2>"$WORK/orbits.err" &
-ORBITS_PID=$!
-BACKGROUND_PIDS+=("$ORBITS_PID")
-for tries in $(seq 100); do
-    [ "$(probe_value state 2>/dev/null)" = minimized ] && break
-    sleep 0.2
-done
+# In a Wine desktop a minimized window stays on the screen as a small bar at the bottom.
+launch_windows "$trace" /min
 expect_probe state minimized
 probe show restore
-WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-    fail "the restored window is not on the screen"
+for tries in $(seq 50); do
+    [ "$(probe_value state)" = normal ] && break
+    sleep 0.1
+done
 xdotool windowfocus --sync "$WID"
 expect_probe state normal
 expect_probe client_size "862 606"
