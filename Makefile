@@ -7,7 +7,7 @@ TEST_DIR := build/test
 VALGRIND_DIR := build/valgrind
 
 .PHONY: run test deps release check-build valgrind-build bench package install-package \
-	remove-package format clean verify fuzz same-bytes web
+	remove-package format clean verify fuzz same-bytes web windows
 
 # Only the two programs: running needs neither the tests nor the benchmarks.
 run: deps
@@ -94,6 +94,20 @@ install-package: package
 
 remove-package:
 	$(SUDO) apt-get remove -y orbits
+
+# The Windows programs, cross-built with mingw-w64: orbits.exe and orbits-trace.exe for i686
+# (32-bit Windows) in build/windows-i686 and for x86-64 in build/windows-x86_64, each with its
+# zip file for users (orbits-VERSION-win32.zip, orbits-VERSION-win64.zip). The second build
+# takes the icon tool the first made for this machine.
+WINDOWS_ICON_TOOL := build/windows-i686/src/system/win32/build-tools/orbits-ico
+windows: deps
+	cmake -S . -B build/windows-i686 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake \
+		-DCMAKE_BUILD_TYPE=Release
+	cmake --build build/windows-i686 -j $(JOBS)
+	cmake -S . -B build/windows-x86_64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DORBITS_ICON_TOOL=$(abspath $(WINDOWS_ICON_TOOL))
+	cmake --build build/windows-x86_64 -j $(JOBS)
+	@echo "The zip files: $$(ls build/windows-*/orbits-*-win*.zip | tr '\n' ' ')"
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -11,6 +11,9 @@ TForm1::TForm1(TextOutput& output)
     : TForm(Form1Description()), Image1(ClientWidth(), ClientHeight()), cycle_(Image1, output) {
     SetImage(Image1);
     SetIcon(MainIcon());
+    // Image1 is aligned to the client area and takes every new size of it; its surface, once
+    // the first key has made it, keeps the size it was made with.
+    OnResize = [this] { Image1.SetBounds(ClientWidth(), ClientHeight()); };
     OnCreate = [this] { starten(); };
     OnKeyPress = [this](std::string_view key) { volgende(key); };
     Create();

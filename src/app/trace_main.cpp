@@ -9,6 +9,7 @@
 
 #include "key_cycle.h"
 #include "picture_file.h"
+#include "png_file.h"
 #include "progress_line.h"
 #include "system.h"
 #include "trace_options.h"
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
     // Opened before the run, so that a path that cannot be written costs no work.
     std::unique_ptr<PictureFile> picture_file;
     if (!options.picture.empty()) {
+        if (!PngAvailable()) {
+            return Fail(kExitUsage, "--picture is not available: this build has no PNG support");
+        }
         picture_file = std::make_unique<PictureFile>(options.picture);
         if (!picture_file->error().empty()) return Fail(kExitFailure, picture_file->error());
     }

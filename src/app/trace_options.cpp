@@ -131,7 +131,8 @@ std::string TraceUsage() {
            "Exit status: 0 on success; 1 when standard output or the picture cannot be\n"
            "written (what was written is an exact prefix of the trace); 2 for bad\n"
            "arguments. When the reader of standard output goes away (orbits-trace | head),\n"
-           "the program ends at once and says nothing, by SIGPIPE (status 141).\n";
+           "the program ends at once and says nothing, with status 141 (on Linux by\n"
+           "SIGPIPE).\n";
 }
 
 std::string TraceVersion() { return "orbits-trace " + std::string(kVersion) + "\n"; }

@@ -7,6 +7,8 @@
 
 namespace orbits {
 
+bool PngAvailable() { return true; }
+
 std::string WritePng(std::FILE* file, const Bitmap& bitmap) {
     if (bitmap.width() <= 0 || bitmap.height() <= 0) return "an empty picture cannot be saved";
     png_image image;

@@ -11,6 +11,10 @@
 
 namespace orbits {
 
+// False in a build without libpng, where every picture fails: a program can say so before it
+// does any work.
+bool PngAvailable();
+
 // Writes `bitmap` to the open `file`: an empty string, or what went wrong.
 std::string WritePng(std::FILE* file, const Bitmap& bitmap);
 

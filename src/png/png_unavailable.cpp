@@ -10,6 +10,8 @@ namespace {
 constexpr const char* kUnavailable = "this build has no PNG support";
 }
 
+bool PngAvailable() { return false; }
+
 std::string WritePng(std::FILE*, const Bitmap&) { return kUnavailable; }
 
 std::optional<Bitmap> ReadPng(const std::string&, std::string* error) {

@@ -49,6 +49,12 @@ public:
     // The toolkit's side of the window, known only to window.cpp.
     struct Impl;
 
+    // The resize event: the client area has taken a new size, which ClientWidth and
+    // ClientHeight now give (a window shown maximized at start-up grows before its first
+    // key). Minimizing raises none: the window comes back at the size it had. A window that
+    // keeps its size never raises it.
+    std::function<void()> OnResize;
+
     // The character-key event: once per character typed, with the character in UTF-8
     // (possibly a control character, or a single NUL byte). After it returns, the window
     // repaints once no further event is waiting. An exception escaping it is caught here

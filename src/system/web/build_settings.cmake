@@ -14,6 +14,7 @@ endif()
 # A page has no command line, no files and no package; its tests run in the Linux build
 # against the Linux programs, so nothing here needs GoogleTest, Google Benchmark or libpng.
 set(ORBITS_COMMAND_LINE_PROGRAMS OFF)
+set(ORBITS_PACKAGING OFF)
 set(ORBITS_TESTS OFF)
 set(ORBITS_BENCH OFF)
 set(ORBITS_PNG OFF)

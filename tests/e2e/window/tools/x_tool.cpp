@@ -3,9 +3,12 @@
 //   orbits-x-tool close WINDOW        ask the window to close, as a window manager's close
 //                                     button does (a WM_DELETE_WINDOW client message)
 //   orbits-x-tool grab WINDOW FILE    write the window's pixels to FILE as 8-bit RGB PNG
-//   orbits-x-tool expect WINDOW FILE SECONDS
+//   orbits-x-tool expect WINDOW FILE SECONDS [LEFT TOP]
 //                                     wait until the window shows exactly the picture in the
-//                                     PNG FILE; on timeout say how many pixels differ
+//                                     PNG FILE; on timeout say how many pixels differ. With
+//                                     LEFT TOP, the picture is the part of the window from
+//                                     that corner (a client area inside a frame the window
+//                                     draws itself)
 //   orbits-x-tool plain WINDOW [OVER]
 //                                     print the colour ("R G B") when the whole window shows
 //                                     that one colour, apart from where the window OVER lies
@@ -64,22 +67,33 @@ int Close(Display* display, Window window) {
     return 0;
 }
 
-// The window's pixels; nothing when it has none on the screen, with the reason in `error`.
-std::optional<orbits::Bitmap> ReadPixels(Display* display, Window window, std::string& error) {
+// The window's pixels, or those of `area` in it when given; nothing when it has none on the
+// screen or the area does not fit, with the reason in `error`.
+std::optional<orbits::Bitmap> ReadPixels(Display* display, Window window, std::string& error,
+                                         std::optional<orbits::Rect> area = std::nullopt) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) == 0) {
         error = "no such window";
         return std::nullopt;
     }
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    const orbits::Rect whole{0, 0, attributes.width, attributes.height};
+    const orbits::Rect read = area.value_or(whole);
+    if (read.left < 0 || read.top < 0 || read.right > whole.right || read.bottom > whole.bottom ||
+        read.right <= read.left || read.bottom <= read.top) {
+        error = "the window is " + std::to_string(whole.right) + "x" +
+                std::to_string(whole.bottom) + ", too small for the picture at that corner";
+        return std::nullopt;
+    }
+    const int width = read.right - read.left, height = read.bottom - read.top;
+    XImage* image = XGetImage(display, window, read.left, read.top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) {
         error = "cannot read the window's pixels (is it on the screen?)";
         return std::nullopt;
     }
-    orbits::Bitmap bitmap(attributes.width, attributes.height, orbits::kBlack);
-    for (int y = 0; y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
+    orbits::Bitmap bitmap(width, height, orbits::kBlack);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
             bitmap.set_pixel(x, y,
                              {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
@@ -105,14 +119,20 @@ std::string Describe(const orbits::Bitmap& bitmap) {
     return std::to_string(bitmap.width()) + "x" + std::to_string(bitmap.height());
 }
 
-int Expect(Display* display, Window window, const std::string& path, double seconds) {
+int Expect(Display* display, Window window, const std::string& path, double seconds,
+           std::optional<orbits::Point> corner) {
     std::string error;
     const std::optional<orbits::Bitmap> expected = orbits::ReadPng(path, &error);
     if (!expected) return Fail("cannot read " + path + ": " + error);
+    std::optional<orbits::Rect> area;
+    if (corner) {
+        area = orbits::Rect{corner->x, corner->y, corner->x + expected->width(),
+                            corner->y + expected->height()};
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::optional<orbits::Bitmap> shown;
     do {
-        shown = ReadPixels(display, window, error);
+        shown = ReadPixels(display, window, error, area);
         if (shown && *shown == *expected) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < deadline);
@@ -206,12 +226,12 @@ int main(int argc, char** argv) {
         return status;
     }
     const bool known = (command == "close" && argc == 3) || (command == "grab" && argc == 4) ||
-                       (command == "expect" && argc == 5) ||
+                       (command == "expect" && (argc == 5 || argc == 7)) ||
                        (command == "plain" && (argc == 3 || argc == 4));
     if (!known) {
         return Fail(
             "usage: orbits-x-tool close WINDOW | grab WINDOW FILE.png | "
-            "expect WINDOW FILE.png SECONDS | plain WINDOW [OVER] | bind KEYSYM...");
+            "expect WINDOW FILE.png SECONDS [LEFT TOP] | plain WINDOW [OVER] | bind KEYSYM...");
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display) return Fail("cannot open the display");
@@ -219,7 +239,11 @@ int main(int argc, char** argv) {
     int status = 0;
     if (command == "close") status = Close(display, window);
     if (command == "grab") status = Grab(display, window, argv[3]);
-    if (command == "expect") status = Expect(display, window, argv[3], std::atof(argv[4]));
+    if (command == "expect") {
+        std::optional<orbits::Point> corner;
+        if (argc == 7) corner = orbits::Point{std::atoi(argv[5]), std::atoi(argv[6])};
+        status = Expect(display, window, argv[3], std::atof(argv[4]), corner);
+    }
     if (command == "plain") {
         const Window over =
             argc == 4 ? static_cast<Window>(std::strtoul(argv[3], nullptr, 0)) : None;

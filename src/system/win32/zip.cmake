@@ -1,0 +1,51 @@
+# Makes the zip file of the Windows programs (cmake -P): a folder FOLDER holding the programs
+# PROGRAMS (stripped with STRIP), README and the licence taken from the Debian copyright
+# file COPYRIGHT, packed into ZIP.
+
+foreach(variable ZIP FOLDER PROGRAMS STRIP README COPYRIGHT)
+    if(NOT DEFINED ${variable})
+        message(FATAL_ERROR "zip.cmake needs ${variable}")
+    endif()
+endforeach()
+
+get_filename_component(work ${ZIP} DIRECTORY)
+set(stage ${work}/${FOLDER})
+file(REMOVE_RECURSE ${stage})
+file(MAKE_DIRECTORY ${stage})
+
+foreach(program IN LISTS PROGRAMS)
+    get_filename_component(name ${program} NAME)
+    execute_process(COMMAND ${STRIP} -o ${stage}/${name} ${program} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+file(COPY_FILE ${README} ${stage}/README.md)
+
+# The licence: the copyright line of the files, then the licence's text, whose lines the
+# copyright format indents by one blank and whose empty lines it writes as " .".
+file(STRINGS ${COPYRIGHT} lines)
+set(holder "")
+set(text "")
+set(in_licence FALSE)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^Copyright: (.*)$" AND holder STREQUAL "")
+        set(holder "Copyright ${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^License: " AND NOT line MATCHES "^License: [^ ]+$")
+        set(in_licence FALSE)
+    elseif(line MATCHES "^License: ")
+        set(in_licence TRUE)
+        set(text "")
+    elseif(in_licence AND line STREQUAL " .")
+        string(APPEND text "\n")
+    elseif(in_licence AND line MATCHES "^ (.*)$")
+        string(APPEND text "${CMAKE_MATCH_1}\n")
+    else()
+        set(in_licence FALSE)
+    endif()
+endforeach()
+if(holder STREQUAL "" OR text STREQUAL "")
+    message(FATAL_ERROR "no copyright line or licence text in ${COPYRIGHT}")
+endif()
+file(WRITE ${stage}/LICENSE.txt "${holder}\n\n${text}")
+
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${FOLDER}
+    WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
