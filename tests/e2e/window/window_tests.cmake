@@ -46,4 +46,7 @@ if(ORBITS_VALGRIND_ORBITS AND ORBITS_VALGRIND_TRACE)
     window_e2e_test(window_valgrind valgrind_test.sh)
     set_property(TEST window_valgrind APPEND PROPERTY ENVIRONMENT
         "VALGRIND_ORBITS=${ORBITS_VALGRIND_ORBITS}" "VALGRIND_ORBITS_TRACE=${ORBITS_VALGRIND_TRACE}")
+    # Valgrind runs the program some fifty times slower; beside a browser or Wine on a 2-core
+    # machine its leak check at the close outlasted the test's wait. Both cores are its own.
+    set_tests_properties(window_valgrind PROPERTIES PROCESSORS 2)
 endif()
