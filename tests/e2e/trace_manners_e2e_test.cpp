@@ -29,8 +29,8 @@
 namespace orbits {
 namespace {
 
-using testing::kHangSeconds;
 using testing::ReadFile;
+using testing::StartChild;
 using testing::TempDir;
 
 // Descriptors made here are not inherited by the programs started; each child keeps what it
@@ -56,17 +56,6 @@ struct Pipe {
         write = -1;
     }
 };
-
-// Starts `body` in a child process, which ends when it returns.
-pid_t StartChild(const std::function<void()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        alarm(kHangSeconds);
-        body();
-        _exit(0);
-    }
-    return pid;
-}
 
 // Starts orbits-trace with standard output on `out` and standard error on `err`, after
 // `prepare` has run in the child (to set up signals or limits).
