@@ -65,13 +65,7 @@ pid_t StartTrace(const std::vector<std::string>& arguments, int out, int err,
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         if (prepare) prepare();
-        std::vector<char*> argv{const_cast<char*>(ORBITS_TRACE_PATH)};
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        testing::ExecTrace(arguments);
     });
 }
 

@@ -96,6 +96,17 @@ inline int StatusOf(int wait_status) {
 // the test then reports as a signal instead of waiting for the test runner's timeout.
 inline constexpr unsigned kHangSeconds = 60;
 
+// In a child process: becomes orbits-trace with `arguments`; ends with 127 when it cannot.
+[[noreturn]] inline void ExecTrace(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(ORBITS_TRACE_PATH)};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
 inline Result RunTrace(const std::vector<std::string>& arguments, const StdoutSetup& setup) {
     // Standard error goes to a pipe, out of reach of a file size limit.
     int error_pipe[2];
@@ -118,13 +129,7 @@ inline Result RunTrace(const std::vector<std::string>& arguments, const StdoutSe
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         alarm(kHangSeconds);
-        std::vector<char*> argv{const_cast<char*>(ORBITS_TRACE_PATH)};
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        ExecTrace(arguments);
     }
     close(error_pipe[1]);
     Result result;

@@ -22,20 +22,17 @@ step "Xft.dpi: $desktop_dpi in the server's resources"
 # connected for the whole test, so that what xrdb sets lasts until the program starts.
 xdotool sleep 600 &
 BACKGROUND_PIDS+=("$!")
-for tries in $(seq 100); do
+desktop_dpi_is_set() {
     echo "Xft.dpi: $desktop_dpi" | xrdb -nocpp -merge || fail "xrdb could not set Xft.dpi"
-    xrdb -query | grep -q "^Xft.dpi:[[:space:]]*$desktop_dpi$" && break
-    sleep 0.05
-done
-xrdb -query | grep -q "^Xft.dpi:[[:space:]]*$desktop_dpi$" || fail "xrdb -query: $(xrdb -query)"
+    xrdb -query | grep -q "^Xft.dpi:[[:space:]]*$desktop_dpi$"
+}
+wait_until 5 desktop_dpi_is_set || fail "xrdb -query: $(xrdb -query)"
 
 trace="$WORK/trace.txt"
 launch_orbits "$trace"
 
 step "client area $width x $height"
-xwininfo -id "$WID" >"$WORK/info"
-grep -q "Width: *$width$" "$WORK/info" || fail "not $width wide: $(cat "$WORK/info")"
-grep -q "Height: *$height$" "$WORK/info" || fail "not $height high: $(cat "$WORK/info")"
+expect_client_size "$width" "$height"
 
 step "a run fills the image: $((width / 10 + 1)) steps"
 keys a

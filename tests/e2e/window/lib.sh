@@ -86,6 +86,13 @@ expect_picture() {
         fail "the window does not show the picture of $count keys"
 }
 
+# expect_client_size WIDTH HEIGHT: the window's client area has that size.
+expect_client_size() {
+    xwininfo -id "$WID" >"$WORK/info"
+    grep -q "Width: *$1$" "$WORK/info" || fail "not $1 wide: $(cat "$WORK/info")"
+    grep -q "Height: *$2$" "$WORK/info" || fail "not $2 high: $(cat "$WORK/info")"
+}
+
 # close_window: what the window manager's close button does.
 close_window() { "$X_TOOL" close "$WID"; }
 
