@@ -32,6 +32,9 @@ public:
 
     TImage Image1;
 
+    // The key cycle, for a look at the map of the next run.
+    const KeyCycle& cycle() const { return cycle_; }
+
 private:
     KeyCycle cycle_;
 };

@@ -20,10 +20,22 @@ PictureFile::~PictureFile() {
 }
 
 std::string PictureFile::Save(const Bitmap& picture) {
+    return Finish([&] { return WritePng(file_, picture); });
+}
+
+std::string PictureFile::Save(std::span<const std::uint8_t> bytes) {
+    return Finish([&]() -> std::string {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return {};
+        return std::strerror(errno);
+    });
+}
+
+template <typename Write>
+std::string PictureFile::Finish(Write write) {
     if (!file_) return error_;
     std::error_code ignored;
     const bool plain_file = std::filesystem::is_regular_file(path_, ignored);
-    std::string reason = WritePng(file_, picture);
+    std::string reason = write();
     if (std::fclose(file_) != 0 && reason.empty()) reason = std::strerror(errno);
     file_ = nullptr;
     if (reason.empty()) return {};

@@ -1,14 +1,25 @@
 #pragma once
 
-// What every system backend gives the programs: the process set up for them, standard
-// output as an output device, and the executable's name. Each backend folder beside this
-// file implements it for one system, and a program links exactly one of them.
+// What a program asks of its system. Each backend folder beside this file implements it for
+// one system (posix, win32, web, and memory for tests), and a program links exactly one.
+//
+// Two parts, because not every system has a command line:
+//  - every backend provides the first part and the native window (native_window.h): the
+//    window program needs all of it;
+//  - a backend that builds the command-line programs (orbits-trace, orbits-icon) provides the
+//    second part too.
+// contract_check.cpp calls every function of each part, and every backend's build links it
+// with the parts it claims: a backend that lacks a function fails to link there, with the
+// linker naming the function and the line of the check that asks for it.
 
 #include <string>
 
+#include "native_window.h"
 #include "output_device.h"
 
 namespace orbits {
+
+// --- Every backend ---------------------------------------------------------------------
 
 // Call first thing in main: makes standard output safe to write to (a closed descriptor is
 // not handed to the next file opened) and makes a failed write come back as an error code
@@ -17,6 +28,11 @@ void StartProcess();
 
 // Standard output, opened at its first write; lives until the process ends.
 OutputDevice& StandardOutput();
+
+// The file name of the running executable, without its folder: "orbits", "orbits.exe".
+std::string ExecutableFileName();
+
+// --- Backends with a command line ------------------------------------------------------
 
 // True when `code`, an I/O error code from writing standard output, says that the reader at
 // its other end went away (a pipe whose reading end was closed: `orbits-trace | head`). After
@@ -35,8 +51,5 @@ enum class StandardStream { kOutput, kError };
 // True when `stream` is an interactive terminal: what is written there is seen as it comes,
 // and a line rewritten in place (carriage return, no line end) is seen as one line.
 bool IsTerminal(StandardStream stream);
-
-// The file name of the running executable, without its folder: "orbits", "orbits.exe".
-std::string ExecutableFileName();
 
 }  // namespace orbits

@@ -1,9 +1,10 @@
 #pragma once
 
-// Our thin layer over the window toolkit: a top-level window of fixed size that shows a
-// TImage's picture, hands every character typed into it to the handler the application
-// installs, and reports an error escaping that handler in a modal error box. No toolkit
-// header is visible from here, so nothing outside window.cpp can depend on the toolkit.
+// The window as the program sees it: a top-level window of fixed size that shows a TImage's
+// picture, hands every character typed into it to the handler the application installs, and
+// reports an error escaping that handler in a modal error box. It is the same code on every
+// system (form.cpp); what only a system can do, it asks of that system's native window
+// (native_window.h).
 
 #include <functional>
 #include <memory>
@@ -46,8 +47,6 @@ public:
 
     // The creation event, raised once by Create.
     std::function<void()> OnCreate;
-    // The toolkit's side of the window, known only to window.cpp.
-    struct Impl;
 
     // The resize event: the client area has taken a new size, which ClientWidth and
     // ClientHeight now give (a window shown maximized at start-up grows before its first
@@ -58,8 +57,12 @@ public:
     // The character-key event: once per character typed, with the character in UTF-8
     // (possibly a control character, or a single NUL byte). After it returns, the window
     // repaints once no further event is waiting. An exception escaping it is caught here
-    // and shown in the error box; event handling then goes on.
+    // and shown in the error box, captioned with the application's title; until the box is
+    // dismissed the window takes no characters, and event handling then goes on.
     std::function<void(std::string_view character)> OnKeyPress;
+
+    // The shared side of the window, known only to form.cpp.
+    struct Impl;
 
 protected:
     // The derived window calls this at the end of its constructor, once its controls and

@@ -22,6 +22,21 @@ int ScaleLength(int length, int text_height) {
     return static_cast<int>((2 * product + kDesignTextHeight) / (2 * kDesignTextHeight));
 }
 
+Size ScaledClientSize(Size design, const ScreenFacts& screen) {
+    const auto scaled = [&](int text_height) {
+        return Size{ScaleLength(design.width, text_height),
+                    ScaleLength(design.height, text_height)};
+    };
+    const auto fits = [&](Size size) {
+        return !screen.room ||
+               (size.width <= screen.room->width && size.height <= screen.room->height);
+    };
+    // ScaleLength grows with the text height, so the first that fits is the largest.
+    int text_height = TextHeightForDpi(screen.vertical_dpi);
+    while (text_height > 1 && !fits(scaled(text_height))) --text_height;
+    return scaled(text_height);
+}
+
 std::vector<Rect> BackgroundRects(int client_width, int client_height, int picture_width,
                                   int picture_height) {
     const int shown_width = std::clamp(picture_width, 0, client_width);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "native_window.h"
 
 namespace orbits {
 
@@ -21,6 +22,11 @@ int TextHeightForDpi(double vertical_dpi);
 // `length` designed for text height 13, shown with text height T: length × T / 13 rounded to
 // the nearest integer (never a tie: 13 is odd). Unchanged when T is 13.
 int ScaleLength(int length, int text_height);
+
+// The client area of a window designed as `design` for text height 13, on `screen`: scaled to
+// the screen's text height (TextHeightForDpi) and, where the screen has a limited room, with
+// the text height lowered until the whole area fits it, but never below 1.
+Size ScaledClientSize(Size design, const ScreenFacts& screen);
 
 // The parts of a client area `client_width` × `client_height` that a picture of
 // `picture_width` × `picture_height` shown from its top-left corner leaves uncovered, for the

@@ -17,7 +17,7 @@ add_include drawing/orbit_run.cpp '#include "window.h"'           # sideways
 add_include runtime/canvas.cpp '#include <FL/Fl.H>'               # toolkit outside its backend
 add_include app/key_cycle.cpp '#include <unistd.h>'               # system header outside a backend
 add_include window/window_rules.cpp '#include "descriptor_device.h"'  # a backend's header
-add_include system/win32/tools/icon_tool.cpp '#include <windows.h>'  # the target's header in a build tool
+add_include system/system.h '#include "window.h"'                   # the system below the window
 
 if output=$(bash "$here/module_graph_test.sh" "$work"); then
     echo "$output"
@@ -30,7 +30,7 @@ for expected in 'maps/orbit_maps.cpp:.*"key_cycle.h" of app' \
     'runtime/canvas.cpp:.*<FL/Fl.H>' \
     'app/key_cycle.cpp:.*<unistd.h>' \
     'window/window_rules.cpp:.*"descriptor_device.h" of system/posix' \
-    'system/win32/tools/icon_tool.cpp:.*<windows.h>' \
+    'system/system.h:.*"window.h" of window' \
     '^6 include'; do
     grep -q "$expected" <<<"$output" || { echo "FAIL: not reported: $expected"; exit 1; }
 done

@@ -4,9 +4,6 @@
 #   - an angle-bracket include is a standard C++ header, except in the modules that wrap a
 #     library or a system: png may include <png.h>, and only a backend folder under
 #     src/system/ may include system and toolkit headers (<unistd.h>, <FL/...>, <windows.h>).
-# A backend's tools folder (system/NAME/tools) holds programs that run on the build machine
-# while the backend is built: they may use the shared modules, app included, but no system
-# header, since the build machine need not be the backend's system.
 # Include paths enforce the first rule for modules a target does not link; this also catches
 # what they cannot: headers in /usr/include, and includes between modules that a test or a
 # wrong link line happens to make visible.
@@ -21,10 +18,9 @@ declare -A may_use=(
     [runtime]="runtime"
     [png]="png runtime"
     [drawing]="drawing maps runtime"
-    [window]="window runtime"
+    [window]="window system runtime"
     [system]="system runtime"
     [backend]="BACKEND system window runtime"
-    [backend_tools]="TOOLS app drawing maps runtime png window system"
     [app]="app drawing maps runtime png window system"
 )
 
@@ -49,7 +45,6 @@ fail() {
 while IFS= read -r file; do
     folder=${file%/*}
     case $folder in
-        system/*/tools) module=backend_tools ;;
         system/*) module=backend ;;
         *) module=$folder ;;
     esac
@@ -58,7 +53,6 @@ while IFS= read -r file; do
         continue
     fi
     allowed=" ${may_use[$module]/BACKEND/$folder} "
-    allowed=${allowed/TOOLS/$folder}
     while IFS= read -r line; do
         number=${line%%:*}
         include=${line#*:}

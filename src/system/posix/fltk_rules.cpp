@@ -6,23 +6,13 @@
 
 namespace orbits {
 
-namespace {
-
-// Keys that edit or move rather than type. Some of them carry text all the same (Delete
-// gives DEL), which must not reach the key handler.
-bool IsEditingOrNavigationKey(int key) {
-    return (key >= keys::kHome && key <= keys::kBegin) || key == keys::kInsert ||
-           (key >= keys::kF1 && key <= keys::kF35) || key == keys::kDelete;
-}
-
-}  // namespace
-
-bool IsCharacterKey(const KeyEvent& event) {
-    if (event.text.empty()) return false;
-    if (IsEditingOrNavigationKey(event.key)) return false;
-    if (event.key == keys::kTab && !event.ctrl) return false;
-    if (event.alt && !event.ctrl) return false;
-    return true;
+KeyKind KeyKindOf(int key) {
+    if (key == keys::kTab) return KeyKind::kTab;
+    if (key >= keys::kHome && key <= keys::kBegin) return KeyKind::kNavigation;
+    if (key == keys::kInsert || key == keys::kDelete) return KeyKind::kEditing;
+    if (key >= keys::kF1 && key <= keys::kF35) return KeyKind::kFunction;
+    if (key >= keys::kShiftL && key <= keys::kHyperR) return KeyKind::kModifier;
+    return KeyKind::kOther;
 }
 
 std::string PlainLabel(std::string_view text) {

@@ -1,12 +1,14 @@
 #pragma once
 
-// The decisions of the FLTK window that need no display: which key events are characters for
-// the key handler, how a text becomes a label, how the toolkit's fatal message is put to the
+// The decisions of the FLTK window that need no display: which kind of key a key code is,
+// how a text becomes a label, how the toolkit's fatal message is put to the
 // user, where the parts of the error box go, and the desktop's text scale.
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "native_window.h"
 
 namespace orbits {
 
@@ -18,26 +20,15 @@ inline constexpr int kBegin = 0xff58;  // 0xff50 to 0xff58
 inline constexpr int kInsert = 0xff63;
 inline constexpr int kF1 = 0xffbe;
 inline constexpr int kF35 = 0xffe0;
+inline constexpr int kShiftL = 0xffe1;  // Shift, Ctrl, Caps Lock, Shift Lock, Meta, Alt,
+inline constexpr int kHyperR = 0xffee;  // Super and Hyper: 0xffe1 to 0xffee
 inline constexpr int kDelete = 0xffff;
 }  // namespace keys
 
-// One key event as the toolkit decoded it.
-struct KeyEvent {
-    // The key code (for a letter key the lower-case letter); the keypad's keys without
-    // NumLock already come as the navigation keys they stand for.
-    int key = 0;
-    std::string_view text;  // the bytes the key produced, in UTF-8; may hold a NUL byte
-    bool shift = false, ctrl = false, alt = false;
-};
-
-// True when the event carries a character for the key handler: every key that produces one
-// does, control characters included (Escape, Enter, Backspace, Ctrl+letter, Ctrl+Space's NUL),
-// and a whole UTF-8 character counts once. Not counted: keys that produce no text (Shift,
-// arrows, function keys); the editing and navigation keys, even where the toolkit gives them
-// text (Delete gives 0x7f); Tab without Ctrl, which belongs to focus navigation; and anything
-// typed with Alt held but not Ctrl, the system's menu keys. AltGr is not Alt, so its
-// characters count, and so do Ctrl+Alt characters, the way AltGr is typed on some systems.
-bool IsCharacterKey(const KeyEvent& event);
+// What the key policy needs to know of the toolkit's key code `key` (for a letter key the
+// lower-case letter). The keypad's keys without NumLock already come as the navigation keys
+// they stand for.
+KeyKind KeyKindOf(int key);
 
 // The text for a toolkit label that shows `text` as it is: labels take "@" as the start of a
 // symbol, and "@@" as a plain one.

@@ -31,3 +31,10 @@ endif()
 # runtime catches C++ exceptions only when every object file is built for it.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# The program, orbits, becomes build/web/orbits.html (the directory of the build).
+set(CMAKE_EXECUTABLE_SUFFIX .html)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+# emscripten runs its JavaScript tools with the node on the PATH; a node that is not
+# Debian's own finds Debian's JavaScript modules (acorn) only through NODE_PATH.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env "NODE_PATH=/usr/share/nodejs")

@@ -134,21 +134,52 @@
     requestAnimationFrame(drawFrame);
   }
 
-  function runCharacter(codePoint) {
-    if (errorBox.open) return;  // the page takes no keys until the box is dismissed
-    keysRun++;
-    if (Module._orbits_form_key(codePoint)) runs++;
-    requestFrame();
+  // What became of a key stroke (KeyOutcome in the program).
+  const kNotACharacter = 0;
+  const kRan = 1;
+  const kFailed = 2;
+
+  // Hands one decoded key stroke to the program, which decides by its key policy, the one
+  // every system asks, whether it is a character, and runs it if so. `codePoint` is the
+  // character it typed, or -1 for none. Returns the outcome.
+  function runStroke(kind, codePoint, ctrl, alt) {
+    const outcome = Module._orbits_form_key(kind, codePoint, ctrl ? 1 : 0, alt ? 1 : 0);
+    if (outcome === kRan || outcome === kFailed) {
+      keysRun++;
+      if (outcome === kRan) runs++;
+      requestFrame();
+    }
+    return outcome;
   }
 
   // --- Keys ---------------------------------------------------------------------------
   // Keys arrive in the key field, a transparent text field over the picture, so that the
   // browser composes characters there (dead keys, input methods) and says which text every
-  // key types. Nothing is ever left in it. keydown takes the characters that are not text:
-  // Enter, Escape, Backspace and Ctrl+key; beforeinput the text that keys type, auto-repeat
-  // included; compositionend what an input method or a dead key composed. Every character
-  // runs once. Tab stays focus navigation, Alt+key (and Cmd+key) the browser's, and keys that
-  // type nothing (arrows, F1, Shift) do nothing.
+  // key types. Nothing is ever left in it. keydown decodes every key and hands over at once
+  // the characters that are not text (Enter, Escape, Backspace, Tab, Delete, Ctrl+key) and
+  // the keys that type nothing; beforeinput hands over the text that keys type, auto-repeat
+  // included, with the modifiers of the key that typed it; compositionend what an input method
+  // or a dead key composed. The program says which of them are characters: whatever it
+  // leaves (Tab's focus navigation, Alt+key, arrows) stays the browser's.
+
+  // The kinds of keys the key policy tells apart (KeyKind in the program).
+  const KeyKind = Object.freeze(
+      {other: 0, tab: 1, navigation: 2, editing: 3, function: 4, modifier: 5});
+  const kNavigationKeys =
+      new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp',
+               'PageDown']);
+  const kModifierKeys =
+      new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper', 'Fn',
+               'CapsLock', 'NumLock', 'ScrollLock']);
+
+  function keyKind(key) {
+    if (key === 'Tab') return KeyKind.tab;
+    if (kNavigationKeys.has(key)) return KeyKind.navigation;
+    if (key === 'Insert' || key === 'Delete') return KeyKind.editing;
+    if (/^F[0-9]+$/.test(key)) return KeyKind.function;
+    if (kModifierKeys.has(key)) return KeyKind.modifier;
+    return KeyKind.other;
+  }
 
   // The control character Ctrl+key types, as a terminal has it: Ctrl+A to Ctrl+Z are 1 to
   // 26 (Ctrl+I is the tab character), Ctrl+Space and Ctrl+@ are 0, Ctrl+[ \ ] ^ _ 27 to 31.
@@ -159,56 +190,67 @@
     return code >= 0x40 && code <= 0x5f ? code - 0x40 : undefined;
   }
 
-  function keyCharacter(key) {
-    switch (key) {
-      case 'Enter': return 13;
-      case 'Escape': return 27;
-      case 'Backspace': return 8;
-      default: return undefined;
-    }
+  // The characters of the keys whose key events say what they type.
+  const kKeyCharacters = Object.freeze({Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Delete: 127});
+
+  // What the key of `event` types, as keydown can tell: a code point, -1 for a key that
+  // types nothing, or undefined for a key whose text the browser hands to beforeinput.
+  function typedAtKeyDown(key, kind, ctrl, alt) {
+    if (key in kKeyCharacters) return kKeyCharacters[key];
+    if (kind !== KeyKind.other) return -1;
+    // Ctrl with Alt is AltGr on some systems: its text comes as text.
+    if (ctrl && !alt) return controlCharacter(key);
+    return undefined;
   }
 
-  // Set by a key whose text, if it types any, belongs to the browser: Alt+key, Cmd+key.
-  let textIsBrowsers = false;
+  // The modifiers of the last key pressed, for the text it types.
+  let textModifiers = {ctrl: false, alt: false};
 
   function onKeyDown(event) {
-    textIsBrowsers = false;
+    // The box's own keys: Enter and Escape dismiss it.
     if (errorBox.open) return;
     // A key of the input method's composition: what it composes comes at its end.
     if (event.isComposing || event.keyCode === 229) return;
     const key = event.key;
-    if (key === 'Tab' && !event.ctrlKey) return;  // the browser's focus navigation
     if (event.target instanceof HTMLButtonElement && (key === 'Enter' || key === ' ')) {
       return;  // presses the control that has the focus
     }
-    if ((event.altKey && !event.ctrlKey) || event.metaKey) {
-      textIsBrowsers = true;
+    const kind = keyKind(key);
+    // Cmd+key belongs to the browser, as Alt+key does.
+    const ctrl = event.ctrlKey;
+    const alt = event.altKey || event.metaKey;
+    textModifiers = {ctrl, alt};
+    const typed = typedAtKeyDown(key, kind, ctrl, alt);
+    if (typed === undefined) {
+      // Text to come. Typed while a control or the page itself has the focus, the key field
+      // takes it, as the focus moves before the browser hands the text on. The text goes
+      // where the selection is, which a click can leave elsewhere (a click on the error box's
+      // OK leaves it on what was under the box), so it is put into the field too. Alt+key's
+      // text is the browser's, and stays where it is.
+      if (alt && !ctrl) return;
+      if (event.target !== keyField) keyField.focus({preventScroll: true});
+      keyField.setSelectionRange(0, 0);
       return;
     }
-    // Typed while a control or the page itself has the focus: the key field takes the
-    // key's text, as the focus moves before the browser hands the text on. The text goes
-    // where the selection is, which a click can leave elsewhere (a click on the error box's
-    // OK leaves it on what was under the box), so it is put into the field too.
+    if (runStroke(kind, typed, ctrl, alt) === kNotACharacter) return;
     if (event.target !== keyField) keyField.focus({preventScroll: true});
-    keyField.setSelectionRange(0, 0);
-    // Ctrl with Alt is AltGr on some systems: its text comes as text.
-    let code = event.ctrlKey && !event.altKey ? controlCharacter(key) : undefined;
-    if (code === undefined) code = keyCharacter(key);
-    if (code === undefined) return;  // types text (beforeinput has it) or nothing
     event.preventDefault();  // no line break, deletion or browser shortcut besides
-    runCharacter(code);
   }
 
   function onBeforeInput(event) {
     if (event.inputType === 'insertCompositionText') return;  // counted when it ends
     event.preventDefault();  // the field stays empty
-    if (event.inputType !== 'insertText' || !event.data || textIsBrowsers) return;
-    for (const character of event.data) runCharacter(character.codePointAt(0));
+    if (event.inputType !== 'insertText' || !event.data) return;
+    for (const character of event.data) {
+      runStroke(KeyKind.other, character.codePointAt(0), textModifiers.ctrl, textModifiers.alt);
+    }
   }
 
   function onCompositionEnd(event) {
     keyField.value = '';
-    for (const character of event.data || '') runCharacter(character.codePointAt(0));
+    for (const character of event.data || '') {
+      runStroke(KeyKind.other, character.codePointAt(0), false, false);
+    }
   }
 
   // --- Controls -------------------------------------------------------------------------
@@ -232,6 +274,7 @@
     canvas.toBlob((blob) => blob && download(blob, 'orbits.png'), 'image/png');
   });
   errorBox.addEventListener('close', () => {
+    Module._orbits_form_error_box_closed();
     keyField.focus({preventScroll: true});
     requestFrame();
   });

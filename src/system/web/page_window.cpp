@@ -1,143 +1,66 @@
-// The window on a web page: a canvas of the page, of the window's client size in device
-// pixels. The page's script reads the keys and calls orbits_form_key for every character;
-// on the next animation frame it calls orbits_form_draw, which puts the picture on the
-// canvas. So every key typed ahead runs, in order, and only the last picture is drawn.
+// The native window on a web page: a canvas of the page, of the window's client size in device
+// pixels. The page's script decodes every key stroke and calls orbits_form_key; on the next
+// animation frame it calls orbits_form_draw, which puts the frame on the canvas. So every
+// key typed ahead runs, in order, and only the last picture is drawn.
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <exception>
 #include <string>
-#include <vector>
 
+#include "frame.h"
+#include "native_window.h"
 #include "page_bridge.h"
-#include "system.h"
-#include "window.h"
-#include "window_rules.h"
+#include "unicode.h"
 
 namespace orbits {
 
-struct TForm::Impl {
-    explicit Impl(TForm& owner) : form(owner) {}
-
-    // Runs the key handler for one character: true when it returned, false when an error
-    // escaped it, which the error box then shows.
-    bool Dispatch(std::string_view character);
-    void Draw();
-
-    TForm& form;
-    int width = 0, height = 0;
-    const TImage* image = nullptr;
-    std::vector<std::uint8_t> rgba;  // the picture as the canvas takes it, kept between frames
-};
-
 namespace {
 
-// The form that RunApplication showed: a page shows one.
-TForm::Impl* shown_form = nullptr;
+class PageWindow final : public NativeWindow {
+public:
+    PageWindow(const NativeWindowSpec& spec, WindowEvents& events)
+        : client_(spec.client), events_(events) {}
 
-// `code_point` in UTF-8. The page hands over whole characters; a lone surrogate, which a
-// script can put into a string, is encoded like any other code point below 0x10000.
-std::string Utf8(std::uint32_t code_point) {
-    std::string text;
-    auto continuation = [&](int shift) {
-        text += static_cast<char>(0x80 | ((code_point >> shift) & 0x3f));
-    };
-    if (code_point < 0x80) {
-        text += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        text += static_cast<char>(0xc0 | (code_point >> 6));
-        continuation(0);
-    } else if (code_point < 0x10000) {
-        text += static_cast<char>(0xe0 | (code_point >> 12));
-        continuation(6);
-        continuation(0);
-    } else {
-        text += static_cast<char>(0xf0 | (code_point >> 18));
-        continuation(12);
-        continuation(6);
-        continuation(0);
+    void SetIcon(const Bitmap& icon) override {
+        FrameComposer icon_pixels;
+        const FrameView frame = icon_pixels.Compose(&icon, icon.size(), PixelFormat::kRgba32);
+        orbits_page_set_icon(frame.pixels, frame.width, frame.height);
     }
-    return text;
-}
 
-}  // namespace
+    // The page draws on its next animation frame after every key anyway.
+    void Invalidate() override {}
 
-bool TForm::Impl::Dispatch(std::string_view character) {
-    try {
-        if (form.OnKeyPress) form.OnKeyPress(character);
-        return true;
-    } catch (const std::exception& error) {
-        // What the run drew before it failed stays on the picture: the page draws it behind
-        // the box on the next frame.
-        const std::string title = ApplicationTitle(ExecutableFileName());
-        orbits_page_show_error(title.c_str(), ErrorBoxText(error.what()).c_str());
-        return false;
+    void ShowErrorBox(const std::string& title, const std::string& text) override {
+        // The page's box is a dialog of its own; orbits_form_error_box_closed says when it
+        // was dismissed.
+        orbits_page_show_error(title.c_str(), text.c_str());
     }
-}
 
-void TForm::Impl::Draw() {
-    const Canvas* canvas = image ? image->canvas() : nullptr;
-    int shown_width = 0, shown_height = 0;
-    if (canvas) {
-        const Bitmap& picture = canvas->bitmap();
-        shown_width = std::min(picture.width(), width);
-        shown_height = std::min(picture.height(), height);
-        rgba.resize(4 * static_cast<std::size_t>(shown_width) * shown_height);
-        std::uint8_t* out = rgba.data();
-        for (int y = 0; y < shown_height; ++y) {
-            const std::uint8_t* in = picture.row(y);
-            for (int x = 0; x < shown_width; ++x, in += 3, out += 4) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-                out[3] = 0xff;
-            }
-        }
-        orbits_page_put_picture(rgba.data(), shown_width, shown_height);
-    }
-    for (const Rect& rect : BackgroundRects(width, height, shown_width, shown_height)) {
-        orbits_page_fill_background(rect.left, rect.top, rect.right - rect.left,
-                                    rect.bottom - rect.top);
-    }
-}
+    void Run() override;
 
-TForm::TForm(const FormDescription& description) : impl_(std::make_unique<Impl>(*this)) {
-    // A CSS pixel is 1/96 inch by definition, so a screen with a device pixel ratio of r is a
-    // screen of 96 × r dpi: ratio 2 gives text height 26 and a canvas of 1724 × 1212.
-    const int text_height = TextHeightForDpi(96.0 * emscripten_get_device_pixel_ratio());
-    impl_->width = ScaleLength(description.client_width, text_height);
-    impl_->height = ScaleLength(description.client_height, text_height);
-}
+    WindowEvents& events() { return events_; }
 
-TForm::~TForm() = default;
-
-int TForm::ClientWidth() const { return impl_->width; }
-int TForm::ClientHeight() const { return impl_->height; }
-
-void TForm::SetImage(const TImage& image) { impl_->image = &image; }
-
-void TForm::SetIcon(const Bitmap& icon) {
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(4 * static_cast<std::size_t>(icon.width()) * icon.height());
-    for (int y = 0; y < icon.height(); ++y) {
-        for (int x = 0; x < icon.width(); ++x) {
-            const Color color = icon.pixel(x, y);
-            rgba.insert(rgba.end(), {color.red, color.green, color.blue, 0xff});
+    void Draw() {
+        const FrameView frame = events_.Frame(PixelFormat::kRgba32);
+        if (frame.width > 0) orbits_page_put_picture(frame.pixels, frame.width, frame.height);
+        for (const Rect& rect : frame.background) {
+            orbits_page_fill_background(rect.left, rect.top, rect.right - rect.left,
+                                        rect.bottom - rect.top);
         }
     }
-    orbits_page_set_icon(rgba.data(), icon.width(), icon.height());
-}
 
-void TForm::Create() {
-    if (OnCreate) OnCreate();
-}
+private:
+    Size client_;
+    WindowEvents& events_;
+};
 
-void RunApplication(TForm& main_form) {
-    shown_form = main_form.impl_.get();
-    orbits_page_show_form(shown_form->width, shown_form->height);
+// The window that Run showed: a page shows one.
+PageWindow* shown_window = nullptr;
+
+void PageWindow::Run() {
+    shown_window = this;
+    orbits_page_show_form(client_.width, client_.height);
     // The page's events come from the browser's own loop, which main has to give the thread
     // back to. This ends main without unwinding it and keeps the runtime alive: main's
     // objects (the form, the trace) are never destroyed, and their memory stays reserved,
@@ -146,22 +69,42 @@ void RunApplication(TForm& main_form) {
     emscripten_exit_with_live_runtime();
 }
 
+}  // namespace
+
+ScreenFacts ScreenFactsAt(Point /*position*/) {
+    // A CSS pixel is 1/96 inch by definition, so a screen with a device pixel ratio of r is a
+    // screen of 96 × r dpi: ratio 2 gives text height 26 and a canvas of 1724 × 1212.
+    return {96.0 * emscripten_get_device_pixel_ratio(), std::nullopt};
+}
+
+std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowSpec& spec, WindowEvents& events) {
+    return std::make_unique<PageWindow>(spec, events);
+}
+
 }  // namespace orbits
 
 extern "C" {
 
-// One character typed into the page, as a Unicode code point: 1 when its run ended, 0 when
-// it failed and the error box is up.
-EMSCRIPTEN_KEEPALIVE int orbits_form_key(int code_point) {
-    using orbits::shown_form;
-    return shown_form && shown_form->Dispatch(orbits::Utf8(static_cast<std::uint32_t>(code_point)))
-               ? 1
-               : 0;
+// One key stroke on the page, decoded by its script: `kind` a KeyKind, `code_point` the
+// character it typed or -1 for none. Returns the KeyOutcome: 0 when the key is not a
+// character and stays the browser's, 1 when its run ended, 2 when it failed and the error box
+// is up, 3 when the box is open and the key was dropped.
+EMSCRIPTEN_KEEPALIVE int orbits_form_key(int kind, int code_point, int ctrl, int alt) {
+    if (!orbits::shown_window) return 0;
+    std::string text;
+    if (code_point >= 0) orbits::AppendUtf8(text, static_cast<char32_t>(code_point));
+    const orbits::KeyStroke stroke{static_cast<orbits::KeyKind>(kind), text, ctrl != 0, alt != 0};
+    return static_cast<int>(orbits::shown_window->events().KeyTyped(stroke));
+}
+
+// The user dismissed the error box.
+EMSCRIPTEN_KEEPALIVE void orbits_form_error_box_closed() {
+    if (orbits::shown_window) orbits::shown_window->events().ErrorBoxClosed();
 }
 
 // Puts the picture of the latest run (or the background before the first) on the canvas.
 EMSCRIPTEN_KEEPALIVE void orbits_form_draw() {
-    if (orbits::shown_form) orbits::shown_form->Draw();
+    if (orbits::shown_window) orbits::shown_window->Draw();
 }
 
 }  // extern "C"

@@ -6,7 +6,7 @@
 
 #include "handle_device.h"
 #include "system.h"
-#include "utf16.h"
+#include "wide_text.h"
 
 namespace orbits {
 
@@ -62,7 +62,7 @@ std::string ExecutableFileName() {
         path.resize(path.size() * 2);
     }
     const std::size_t separator = path.find_last_of(L"\\/");
-    return Utf8FromUtf16(separator == std::wstring::npos ? path : path.substr(separator + 1));
+    return Utf8Text(separator == std::wstring::npos ? path : path.substr(separator + 1));
 }
 
 }  // namespace orbits

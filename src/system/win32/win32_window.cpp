@@ -1,20 +1,17 @@
-// The window on plain Win32: one window class, the message loop, the picture shown pixel for
-// pixel with SetDIBitsToDevice, and MessageBoxW for the error box.
+// The native window on plain Win32: one window class, the message loop, the frames the shared
+// window composes shown pixel for pixel with SetDIBitsToDevice, and MessageBoxW for the error
+// box.
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <string>
-#include <vector>
 
+#include "native_window.h"
 #include "system.h"
-#include "utf16.h"
-#include "window.h"
-#include "window_rules.h"
+#include "unicode.h"
+#include "wide_text.h"
 
 namespace orbits {
 
@@ -37,8 +34,9 @@ HICON MainIcon(int size) {
 // Nothing can go on without a window; say so on one line in the program's name.
 [[noreturn]] void FailWindow(const char* what) {
     const DWORD error = ::GetLastError();
-    std::fprintf(stderr, "%s: %s (system error %lu)\n",
-                 ApplicationTitle(ExecutableFileName()).c_str(), what, error);
+    std::string name = ExecutableFileName();
+    name = name.substr(0, name.find('.'));
+    std::fprintf(stderr, "%s: %s (system error %lu)\n", name.c_str(), what, error);
     std::exit(1);
 }
 
@@ -56,15 +54,6 @@ void RegisterWindowClass() {
         return ::RegisterClassExW(&window_class) != 0;
     }();
     if (!registered) FailWindow("cannot register the window class");
-}
-
-// The screen's vertical resolution as the system gives it to a program that declared itself
-// dpi-aware; an unaware one would always be told 96 and have its pixels stretched.
-int SystemDpi() {
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen) ::ReleaseDC(nullptr, screen);
-    return dpi;
 }
 
 // How the window first shows: as the launcher asked (a shortcut set to run maximized,
@@ -89,222 +78,174 @@ int FirstShowCommand() {
     }
 }
 
-}  // namespace
+bool IsDown(int virtual_key) { return ::GetKeyState(virtual_key) < 0; }
 
-struct TForm::Impl {
-    explicit Impl(TForm& owner) : form(owner) {}
-    ~Impl();
+class Win32Window final : public NativeWindow {
+public:
+    Win32Window(const NativeWindowSpec& spec, WindowEvents& events);
+    ~Win32Window() override;
 
+    void SetIcon(const Bitmap& icon) override;
+    void Invalidate() override { ::InvalidateRect(window_, nullptr, FALSE); }
+    void ShowErrorBox(const std::string& title, const std::string& text) override;
+    void Run() override;
+
+    void Attach(HWND window) { window_ = window; }
     LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
-    void OnCharacter(wchar_t unit);
-    // Runs the key handler for one character and shows what escaped from it.
-    void Dispatch(std::string_view character);
-    void ShowErrorBox(const std::string& title, const std::string& text);
+
+private:
+    // One UTF-16 unit of a typed character; `system_key` for one typed with Alt (WM_SYSCHAR).
+    // Returns false when the key is not a character and stays with the system.
+    bool OnCharacter(wchar_t unit, bool system_key);
     void Paint();
 
-    TForm& form;
-    HWND window = nullptr;
-    const TImage* image = nullptr;
-    // The client area's size, kept while the window is minimized (when the system reports
-    // none) so that a key then still runs on the window's own size.
-    int client_width = 0, client_height = 0;
-    // The first half of a character outside the Basic Multilingual Plane, which arrives as
-    // two messages: the character runs once, when its second half comes.
-    wchar_t high_surrogate = 0;
-    bool error_box_open = false;
-    // The shown part of the picture as SetDIBitsToDevice takes it: 32-bit pixels, blue in
-    // the low byte, rows from the top. Kept to save an allocation per paint.
-    std::vector<std::uint32_t> device_pixels;
+    WindowEvents& events_;
+    HWND window_ = nullptr;
+    // A character outside the Basic Multilingual Plane arrives as two messages: it runs
+    // once, when its second half comes.
+    Utf16Characters characters_;
 };
-
-namespace {
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
-        auto* impl = static_cast<TForm::Impl*>(
+        auto* self = static_cast<Win32Window*>(
             reinterpret_cast<const CREATESTRUCTW*>(lparam)->lpCreateParams);
-        impl->window = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl));
+        self->Attach(window);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* impl = reinterpret_cast<TForm::Impl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    return impl ? impl->Handle(message, wparam, lparam)
+    auto* self = reinterpret_cast<Win32Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    return self ? self->Handle(message, wparam, lparam)
                 : ::DefWindowProcW(window, message, wparam, lparam);
 }
 
-}  // namespace
+Win32Window::Win32Window(const NativeWindowSpec& spec, WindowEvents& events) : events_(events) {
+    RegisterWindowClass();
+    RECT frame{0, 0, spec.client.width, spec.client.height};
+    // The asked position is the outer corner, frame included; the frame's size is the
+    // system's.
+    ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExtendedStyle);
+    const std::wstring caption = WideText(spec.caption);
+    if (!::CreateWindowExW(kExtendedStyle, kWindowClass, caption.c_str(), kStyle, spec.position.x,
+                           spec.position.y, frame.right - frame.left, frame.bottom - frame.top,
+                           nullptr, nullptr, ::GetModuleHandleW(nullptr), this)) {
+        FailWindow("cannot create the window");
+    }
+    // The system may have made the client area another size than asked (a screen too small).
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    events_.Resized({client.right, client.bottom});
+}
 
-TForm::Impl::~Impl() {
-    if (window && ::IsWindow(window)) {
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        ::DestroyWindow(window);
+Win32Window::~Win32Window() {
+    if (window_ && ::IsWindow(window_)) {
+        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        ::DestroyWindow(window_);
     }
 }
 
-LRESULT TForm::Impl::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Win32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CHAR:
-            OnCharacter(static_cast<wchar_t>(wparam));
-            return 0;
+        case WM_SYSCHAR:
+            if (OnCharacter(static_cast<wchar_t>(wparam), message == WM_SYSCHAR)) return 0;
+            // Alt+key stays with the system, which keeps Alt+Space and Alt+F4 working.
+            return ::DefWindowProcW(window_, message, wparam, lparam);
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT paints every pixel, background included, without a flicker
         case WM_PAINT:
             Paint();
             return 0;
         case WM_SIZE:
-            if (wparam != SIZE_MINIMIZED &&
-                (LOWORD(lparam) != client_width || HIWORD(lparam) != client_height)) {
-                client_width = LOWORD(lparam);
-                client_height = HIWORD(lparam);
-                if (form.OnResize) form.OnResize();
-            }
+            // Minimized, the window reports no client area; it comes back at its own size.
+            if (wparam != SIZE_MINIMIZED) events_.Resized({LOWORD(lparam), HIWORD(lparam)});
             return 0;
         case WM_DESTROY:
             ::PostQuitMessage(0);
             return 0;
         default:
-            // Alt+key arrives as WM_SYSCHAR and stays with the system, which keeps Alt+Space
-            // and Alt+F4 working; keys without a character never become WM_CHAR.
-            return ::DefWindowProcW(window, message, wparam, lparam);
+            // Keys without a character never become WM_CHAR.
+            return ::DefWindowProcW(window_, message, wparam, lparam);
     }
 }
 
-void TForm::Impl::OnCharacter(wchar_t unit) {
-    if (IS_HIGH_SURROGATE(unit)) {
-        high_surrogate = unit;
-        return;
-    }
-    const wchar_t pair[2] = {high_surrogate, unit};
-    const bool whole_pair = high_surrogate != 0 && IS_LOW_SURROGATE(unit);
-    high_surrogate = 0;
-    // The Tab key moves the focus between a window's controls; this one has none, so the key
-    // does nothing. With Ctrl (Ctrl+I) the same character counts like any other.
-    if (unit == L'\t' && ::GetKeyState(VK_CONTROL) >= 0) return;
-    // While the box is open the main window takes no input. Being disabled keeps the
-    // keyboard away from it, but a character posted to it (by a program that types) still
-    // comes through the box's message loop.
-    if (error_box_open) return;
-    Dispatch(Utf8FromUtf16(whole_pair ? std::wstring_view(pair, 2) : std::wstring_view(&unit, 1)));
+bool Win32Window::OnCharacter(wchar_t unit, bool system_key) {
+    const std::optional<std::string> character = characters_.Take(static_cast<char16_t>(unit));
+    if (!character) return true;  // the first half of a character: taken, it runs with the second
+    // The system types Tab's character for the Tab key and for Ctrl+I alike; Ctrl tells them
+    // apart. A character message comes with Alt only as a system key: Ctrl+Alt (AltGr) types
+    // ordinary characters.
+    const KeyStroke stroke{unit == L'\t' ? KeyKind::kTab : KeyKind::kOther, *character,
+                           IsDown(VK_CONTROL), system_key};
+    return events_.KeyTyped(stroke) != KeyOutcome::kNotACharacter;
 }
 
-void TForm::Impl::Dispatch(std::string_view character) {
-    try {
-        if (form.OnKeyPress) form.OnKeyPress(character);
-    } catch (const std::exception& error) {
-        // What the run drew before it failed stays on the picture, and shows behind the box.
-        ::InvalidateRect(window, nullptr, FALSE);
-        ShowErrorBox(ApplicationTitle(ExecutableFileName()), ErrorBoxText(error.what()));
-    }
-    // WM_PAINT comes only when no other message is waiting: characters typed ahead all run
-    // first, and only the last picture is painted.
-    ::InvalidateRect(window, nullptr, FALSE);
-}
-
-void TForm::Impl::ShowErrorBox(const std::string& title, const std::string& text) {
-    error_box_open = true;
+void Win32Window::ShowErrorBox(const std::string& title, const std::string& text) {
     // A box with no owner leaves the thread's other windows enabled: the main window is
     // disabled while it is open, as an owner would be, and given back the keyboard after.
-    ::EnableWindow(window, FALSE);
-    ::MessageBoxW(nullptr, Utf16FromUtf8(text).c_str(), Utf16FromUtf8(title).c_str(),
-                  MB_ICONERROR | MB_OK);
-    ::EnableWindow(window, TRUE);
-    ::SetForegroundWindow(window);
-    ::SetActiveWindow(window);
-    error_box_open = false;
+    ::EnableWindow(window_, FALSE);
+    ::MessageBoxW(nullptr, WideText(text).c_str(), WideText(title).c_str(), MB_ICONERROR | MB_OK);
+    ::EnableWindow(window_, TRUE);
+    events_.ErrorBoxClosed();
+    ::SetForegroundWindow(window_);
+    ::SetActiveWindow(window_);
 }
 
-void TForm::Impl::Paint() {
+void Win32Window::Paint() {
     PAINTSTRUCT paint;
-    HDC device = ::BeginPaint(window, &paint);
-    const Canvas* canvas = image ? image->canvas() : nullptr;
-    int shown_width = 0, shown_height = 0;
-    if (canvas) {
-        const Bitmap& picture = canvas->bitmap();
-        shown_width = std::min(picture.width(), client_width);
-        shown_height = std::min(picture.height(), client_height);
-    }
-    if (shown_width > 0 && shown_height > 0) {
-        const Bitmap& picture = canvas->bitmap();
-        device_pixels.resize(static_cast<std::size_t>(shown_width) * shown_height);
-        std::uint32_t* out = device_pixels.data();
-        for (int y = 0; y < shown_height; ++y) {
-            const std::uint8_t* rgb = picture.row(y);
-            for (int x = 0; x < shown_width; ++x, rgb += 3) {
-                *out++ = static_cast<std::uint32_t>(rgb[0]) << 16 |
-                         static_cast<std::uint32_t>(rgb[1]) << 8 | rgb[2];
-            }
-        }
+    HDC device = ::BeginPaint(window_, &paint);
+    const FrameView frame = events_.Frame(PixelFormat::kBgrx32);
+    if (frame.width > 0) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = shown_width;
-        info.bmiHeader.biHeight = -shown_height;  // negative: rows from the top
+        info.bmiHeader.biWidth = frame.width;
+        info.bmiHeader.biHeight = -frame.height;  // negative: rows from the top
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        ::SetDIBitsToDevice(
-            device, 0, 0, static_cast<DWORD>(shown_width), static_cast<DWORD>(shown_height), 0, 0,
-            0, static_cast<UINT>(shown_height), device_pixels.data(), &info, DIB_RGB_COLORS);
+        ::SetDIBitsToDevice(device, 0, 0, static_cast<DWORD>(frame.width),
+                            static_cast<DWORD>(frame.height), 0, 0, 0,
+                            static_cast<UINT>(frame.height), frame.pixels, &info, DIB_RGB_COLORS);
     }
-    for (const Rect& rect :
-         BackgroundRects(client_width, client_height, shown_width, shown_height)) {
+    for (const Rect& rect : frame.background) {
         const RECT area{rect.left, rect.top, rect.right, rect.bottom};
         ::FillRect(device, &area, ::GetSysColorBrush(COLOR_BTNFACE));
     }
-    ::EndPaint(window, &paint);
+    ::EndPaint(window_, &paint);
 }
 
-TForm::TForm(const FormDescription& description) : impl_(std::make_unique<Impl>(*this)) {
-    RegisterWindowClass();
-    const int text_height = TextHeightForDpi(SystemDpi());
-    RECT frame{0, 0, ScaleLength(description.client_width, text_height),
-               ScaleLength(description.client_height, text_height)};
-    // The stored position is the outer corner, frame included; the frame's size is the
-    // system's.
-    ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExtendedStyle);
-    const std::wstring caption = Utf16FromUtf8(description.caption);
-    if (!::CreateWindowExW(kExtendedStyle, kWindowClass, caption.c_str(), kStyle, description.left,
-                           description.top, frame.right - frame.left, frame.bottom - frame.top,
-                           nullptr, nullptr, ::GetModuleHandleW(nullptr), impl_.get())) {
-        FailWindow("cannot create the window");
-    }
-    RECT client{};
-    ::GetClientRect(impl_->window, &client);
-    impl_->client_width = client.right;
-    impl_->client_height = client.bottom;
-}
-
-TForm::~TForm() = default;
-
-int TForm::ClientWidth() const { return impl_->client_width; }
-int TForm::ClientHeight() const { return impl_->client_height; }
-
-void TForm::SetImage(const TImage& image) {
-    impl_->image = &image;
-    ::InvalidateRect(impl_->window, nullptr, FALSE);
-}
-
-void TForm::SetIcon(const Bitmap& /*icon*/) {
+void Win32Window::SetIcon(const Bitmap& /*icon*/) {
     // The executable's icon resource MAINICON is this same drawing, made from it when the
     // program was built; the window shows the resource, as Explorer and the task bar do.
-    ::SendMessageW(impl_->window, WM_SETICON, ICON_BIG,
+    ::SendMessageW(window_, WM_SETICON, ICON_BIG,
                    reinterpret_cast<LPARAM>(MainIcon(::GetSystemMetrics(SM_CXICON))));
-    ::SendMessageW(impl_->window, WM_SETICON, ICON_SMALL,
+    ::SendMessageW(window_, WM_SETICON, ICON_SMALL,
                    reinterpret_cast<LPARAM>(MainIcon(::GetSystemMetrics(SM_CXSMICON))));
 }
 
-void TForm::Create() {
-    if (OnCreate) OnCreate();
-}
-
-void RunApplication(TForm& main_form) {
-    TForm::Impl& impl = *main_form.impl_;
+void Win32Window::Run() {
     // A maximized start resizes the client area here, before the first key.
-    ::ShowWindow(impl.window, FirstShowCommand());
+    ::ShowWindow(window_, FirstShowCommand());
     MSG message;
     // Ends when the window is closed (WM_QUIT) or the loop itself fails (-1).
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+}
+
+}  // namespace
+
+ScreenFacts ScreenFactsAt(Point /*position*/) {
+    // The screen's vertical resolution as the system gives it to a program that declared
+    // itself dpi-aware; an unaware one would always be told 96 and have its pixels stretched.
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ::ReleaseDC(nullptr, screen);
+    return {static_cast<double>(dpi), std::nullopt};
+}
+
+std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowSpec& spec, WindowEvents& events) {
+    return std::make_unique<Win32Window>(spec, events);
 }
 
 }  // namespace orbits

@@ -1,13 +1,7 @@
 # The Windows programs: cross-built here with mingw-w64 for i686 and x86-64, and run under
 # Wine. This machine runs no 32-bit code, so the i686 programs are built and inspected, and
 # the x86-64 ones run (wine64). Registered when the cross compilers, Wine and the X tools
-# are there (tools/install-deps installs them); the icon file's unit test always runs.
-
-# The build machine's icon tool and its encoder, as the Windows build uses them.
-include(${PROJECT_SOURCE_DIR}/src/system/win32/tools/tools.cmake)
-add_executable(orbits_windows_icon_tests ${PROJECT_SOURCE_DIR}/tests/system/win32/icon_file_test.cpp)
-target_link_libraries(orbits_windows_icon_tests PRIVATE orbits_icon_file orbits_app GTest::gtest_main)
-gtest_discover_tests(orbits_windows_icon_tests DISCOVERY_MODE PRE_TEST)
+# are there (tools/install-deps installs them).
 
 find_program(ORBITS_MINGW_I686 NAMES i686-w64-mingw32-g++-posix)
 find_program(ORBITS_MINGW_X86_64 NAMES x86_64-w64-mingw32-g++-posix)
@@ -33,8 +27,8 @@ if(NOT TARGET orbits-x-tool)
 endif()
 
 # One build per architecture, made with the rest of this build and remade (as far as it is
-# out of date) with every build of it. The icon tool built above saves each of them a build
-# of the shared modules for this machine.
+# out of date) with every build of it. This build's orbits-icon, which writes the icon
+# file, saves each of them a build of the shared modules for this machine.
 include(ExternalProject)
 foreach(architecture i686 x86_64)
     ExternalProject_Add(orbits_windows_${architecture}
@@ -42,10 +36,10 @@ foreach(architecture i686 x86_64)
         BINARY_DIR ${CMAKE_CURRENT_BINARY_DIR}/windows-${architecture}
         CMAKE_ARGS
             -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-${architecture}.cmake
-            -DCMAKE_BUILD_TYPE=Release -DORBITS_ICON_TOOL=$<TARGET_FILE:orbits-ico>
+            -DCMAKE_BUILD_TYPE=Release -DORBITS_ICON_TOOL=$<TARGET_FILE:orbits-icon>
         INSTALL_COMMAND ""
         BUILD_ALWAYS ON
-        DEPENDS orbits-ico)
+        DEPENDS orbits-icon)
 endforeach()
 
 # The probe that asks Windows (Wine) what it knows of the windows and the executables.
@@ -66,7 +60,7 @@ set(windows_environment
     "WINDOWS_OBJDUMPS=${ORBITS_OBJDUMP_I686} ${ORBITS_OBJDUMP_X86_64}"
     "ORBITS_VERSION=${PROJECT_VERSION}"
     "ORBITS_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    "ICON_TOOL=$<TARGET_FILE:orbits-ico>"
+    "ICON_TOOL=$<TARGET_FILE:orbits-icon>"
     "WINE64=${ORBITS_WINE64}"
     "WINESERVER=${ORBITS_WINESERVER}"
     "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-prefix"

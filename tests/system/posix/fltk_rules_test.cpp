@@ -14,59 +14,45 @@ using namespace std::string_literals;
 // Key codes as the toolkit reports them (X keysyms).
 constexpr int kEscape = 0xff1b, kReturn = 0xff0d, kBackSpace = 0xff08, kLeft = 0xff51,
               kPageDown = 0xff56, kEnd = 0xff57, kF1 = 0xffbe, kF12 = 0xffc9, kShiftL = 0xffe1,
-              kNumLock = 0xff7f, kKeypadEnter = 0xff8d, kKeypad7 = 0xffb7;
+              kAltR = 0xffea, kNumLock = 0xff7f, kKeypadEnter = 0xff8d, kKeypad7 = 0xffb7,
+              kISOLevel3Shift = 0xfe03;
 
-TEST(IsCharacterKey, CountsEveryKeyThatTypesACharacter) {
+TEST(KeyKindOf, TellsTheKeysThePolicyTellsApart) {
     struct Case {
         const char* name;
-        KeyEvent event;
-        bool counts;
+        int key;
+        KeyKind kind;
     };
-    const std::string nul(1, '\0');
     const Case cases[] = {
-        {"letter", {'a', "a"}, true},
-        {"Shift+letter", {'a', "A", true}, true},
-        {"Space", {' ', " "}, true},
-        {"Enter", {kReturn, "\r"}, true},
-        {"keypad Enter", {kKeypadEnter, "\r"}, true},
-        {"keypad digit with NumLock", {kKeypad7, "7"}, true},
-        {"Escape", {kEscape, "\x1b"}, true},
-        {"Backspace", {kBackSpace, "\b"}, true},
-        {"Ctrl+letter", {'a', "\x01", false, true}, true},
-        {"Ctrl+I gives Tab's character", {'i', "\t", false, true}, true},
-        {"Ctrl+Tab", {keys::kTab, "\t", false, true}, true},
-        {"Ctrl+Space gives one NUL byte", {' ', nul, false, true}, true},
-        {"Ctrl+Alt+letter (AltGr on some systems)", {'a', "\x01", false, true, true}, true},
-        {"AltGr character comes without Alt", {0x20ac, "\xe2\x82\xac"}, true},
-        {"two-byte UTF-8 character", {0xe9, "\xc3\xa9"}, true},
-        {"four-byte UTF-8 character", {0x101f600, "\xf0\x9f\x98\x80"}, true},
-        {"Tab", {keys::kTab, "\t"}, false},
-        {"Shift+Tab", {keys::kTab, "\t", true}, false},
-        {"Alt+letter", {'a', "a", false, false, true}, false},
-        {"Alt+Enter", {kReturn, "\r", false, false, true}, false},
-        {"Delete gives DEL all the same", {keys::kDelete, "\x7f"}, false},
-        {"Ctrl+Delete", {keys::kDelete, "\x7f", false, true}, false},
-        {"Insert", {keys::kInsert, ""}, false},
-        {"arrow", {kLeft, ""}, false},
-        {"Home, first navigation key", {keys::kHome, ""}, false},
-        {"End with text would still not count", {kEnd, "x"}, false},
-        {"Page Down with text would still not count", {kPageDown, "x"}, false},
-        {"F1", {kF1, ""}, false},
-        {"F12 with text would still not count", {kF12, "x"}, false},
-        {"Shift alone", {kShiftL, ""}, false},
-        {"NumLock", {kNumLock, ""}, false},
+        {"letter", 'a', KeyKind::kOther},
+        {"Space", ' ', KeyKind::kOther},
+        {"Enter", kReturn, KeyKind::kOther},
+        {"keypad Enter", kKeypadEnter, KeyKind::kOther},
+        {"keypad digit with NumLock", kKeypad7, KeyKind::kOther},
+        {"Escape", kEscape, KeyKind::kOther},
+        {"Backspace", kBackSpace, KeyKind::kOther},
+        {"a character beyond Latin-1", 0x20ac, KeyKind::kOther},
+        {"Tab", keys::kTab, KeyKind::kTab},
+        {"Home, the first navigation key", keys::kHome, KeyKind::kNavigation},
+        {"an arrow", kLeft, KeyKind::kNavigation},
+        {"Page Down", kPageDown, KeyKind::kNavigation},
+        {"End", kEnd, KeyKind::kNavigation},
+        {"Begin, the last navigation key", keys::kBegin, KeyKind::kNavigation},
+        {"Insert", keys::kInsert, KeyKind::kEditing},
+        {"Delete", keys::kDelete, KeyKind::kEditing},
+        {"F1", kF1, KeyKind::kFunction},
+        {"F12", kF12, KeyKind::kFunction},
+        {"F35, the last function key", keys::kF35, KeyKind::kFunction},
+        {"Shift", kShiftL, KeyKind::kModifier},
+        {"Alt", kAltR, KeyKind::kModifier},
+        {"Hyper, the last modifier", keys::kHyperR, KeyKind::kModifier},
+        {"NumLock types nothing, and is no kind of its own", kNumLock, KeyKind::kOther},
+        {"AltGr's own key", kISOLevel3Shift, KeyKind::kOther},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsCharacterKey(c.event), c.counts);
+        EXPECT_EQ(KeyKindOf(c.key), c.kind);
     }
-}
-
-TEST(IsCharacterKey, TheNulOfCtrlSpaceIsTextNotAnEndOfText) {
-    // An event read with strlen would look empty; its length says one byte.
-    const char nul[] = {'\0'};
-    EXPECT_TRUE(IsCharacterKey({' ', std::string_view(nul, 1), false, true}));
-    EXPECT_FALSE(IsCharacterKey({' ', std::string_view(nul, 0), false, true}));
 }
 
 TEST(PlainLabel, DoublesEveryAtSignAndNothingElse) {

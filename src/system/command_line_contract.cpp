@@ -1,0 +1,14 @@
+// What a backend that builds the command-line programs must provide besides what
+// contract_check.cpp asks for: the build links this against each such backend, so that one
+// that lacks a function fails to link here, with the linker naming the function and the line
+// below that asks for it.
+
+#include "contract.h"
+#include "system.h"
+
+int main() {
+    using namespace orbits;
+    Require(&ReaderIsGone);      // a write failed for want of a reader
+    Require(&EndForGoneReader);  // end as the system ends such a program
+    Require(&IsTerminal);        // is a standard stream a terminal
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// For the contract checks beside this file.
+
+namespace orbits {
+
+// Where Require puts addresses: a volatile variable the compiler must write and keep.
+template <typename Function>
+Function* volatile required_function = nullptr;
+
+// Asks the linker for `function`: its address is stored where the compiler must keep it, so
+// an undefined one fails the link even in an optimized build.
+template <typename Function>
+void Require(Function* function) {
+    required_function<Function> = function;
+}
+
+}  // namespace orbits

@@ -1,0 +1,112 @@
+// The in-memory side of system.h and native_window.h.
+
+#include "memory_system.h"
+
+#include <cassert>
+#include <cstdlib>
+
+#include "system.h"
+#include "unicode.h"
+
+namespace orbits {
+
+namespace memory {
+
+int MemoryOutput::WriteAll(std::span<const char> bytes_to_write) {
+    if (failing_code != kNoError) return failing_code;
+    bytes.append(bytes_to_write.data(), bytes_to_write.size());
+    return kNoError;
+}
+
+MemoryWindow::MemoryWindow(const NativeWindowSpec& spec, WindowEvents& events)
+    : spec_(spec), events_(events), client_(spec.client) {}
+
+MemoryWindow::~MemoryWindow() {
+    if (System().window == this) System().window = nullptr;
+}
+
+void MemoryWindow::ShowErrorBox(const std::string& title, const std::string& text) {
+    // Modal: the shared window keeps keys away while it is open. It stays up until the test
+    // dismisses it, as a page's box does.
+    assert(!error_box_);
+    error_box_ = ErrorBox{title, text};
+    ++error_boxes_shown_;
+}
+
+KeyOutcome MemoryWindow::Press(const KeyStroke& stroke) { return events_.KeyTyped(stroke); }
+
+std::vector<KeyOutcome> MemoryWindow::Type(std::string_view text) {
+    // Split into characters through UTF-16 and back, so that each is whole.
+    std::vector<KeyOutcome> outcomes;
+    Utf16Characters characters;
+    for (const char16_t unit : Utf16FromUtf8(text)) {
+        if (const std::optional<std::string> character = characters.Take(unit)) {
+            outcomes.push_back(Press({KeyKind::kOther, *character}));
+        }
+    }
+    return outcomes;
+}
+
+void MemoryWindow::Resize(Size client) {
+    client_ = client;
+    events_.Resized(client);
+}
+
+void MemoryWindow::DismissErrorBox() {
+    assert(error_box_);
+    error_box_.reset();
+    events_.ErrorBoxClosed();
+}
+
+Bitmap MemoryWindow::Paint() {
+    repaint_pending_ = false;
+    Bitmap screen(client_.width, client_.height, kButtonFace);
+    const FrameView frame = events_.Frame(PixelFormat::kRgb24);
+    for (int y = 0; y < frame.height; ++y) {
+        const std::uint8_t* rgb = frame.pixels + y * frame.stride;
+        for (int x = 0; x < frame.width; ++x, rgb += 3) {
+            screen.set_pixel(x, y, {rgb[0], rgb[1], rgb[2]});
+        }
+    }
+    for (const Rect& rect : frame.background) screen.Fill(rect, kButtonFace);
+    return screen;
+}
+
+MemorySystem& System() {
+    static MemorySystem system;
+    return system;
+}
+
+void ResetSystem() {
+    assert(System().window == nullptr);
+    System() = MemorySystem{};
+}
+
+}  // namespace memory
+
+using memory::System;
+
+void StartProcess() {}
+
+OutputDevice& StandardOutput() { return System().standard_output; }
+
+std::string ExecutableFileName() { return System().executable_file_name; }
+
+ScreenFacts ScreenFactsAt(Point /*position*/) { return System().screen; }
+
+std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowSpec& spec, WindowEvents& events) {
+    auto window = std::make_unique<memory::MemoryWindow>(spec, events);
+    System().window = window.get();
+    return window;
+}
+
+bool ReaderIsGone(int /*code*/) { return false; }
+
+void EndForGoneReader() { std::exit(141); }
+
+bool IsTerminal(StandardStream stream) {
+    return stream == StandardStream::kOutput ? System().output_is_terminal
+                                             : System().error_is_terminal;
+}
+
+}  // namespace orbits

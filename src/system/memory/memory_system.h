@@ -1,0 +1,107 @@
+#pragma once
+
+// The in-memory system: a backend with no display, no descriptors and no process of its own,
+// for tests. A test sets up the screen, opens the program's window as the program does, and
+// then acts as the user and looks as the user would: types key strokes, resizes, dismisses
+// the error box, and reads the client area's pixels, the box and standard output.
+//
+// It is also the smallest complete backend: a new system starts as a copy of this folder.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bitmap.h"
+#include "io_error.h"
+#include "native_window.h"
+#include "output_device.h"
+
+namespace orbits::memory {
+
+// The background colour of the in-memory window (the system's button face elsewhere).
+inline constexpr Color kButtonFace{212, 208, 200};
+
+// Standard output in memory: keeps what is written, or fails every write with a chosen code.
+class MemoryOutput : public OutputDevice {
+public:
+    int Open() override { return kNoError; }
+    bool IsCharacterDevice() override { return character_device; }
+    int WriteAll(std::span<const char> bytes) override;
+
+    std::string bytes;            // everything written so far
+    int failing_code = kNoError;  // otherwise every write fails with it and keeps nothing
+    bool character_device = false;
+};
+
+struct ErrorBox {
+    std::string title, text;
+};
+
+class MemoryWindow final : public NativeWindow {
+public:
+    MemoryWindow(const NativeWindowSpec& spec, WindowEvents& events);
+    ~MemoryWindow() override;
+
+    void SetIcon(const Bitmap& icon) override { icon_ = icon; }
+    void Invalidate() override { repaint_pending_ = true; }
+    void ShowErrorBox(const std::string& title, const std::string& text) override;
+    // Shows the window and returns at once: no user is there to type or to close it, so it
+    // is as if the window were closed as soon as it showed.
+    void Run() override { shown_ = true; }
+
+    // --- The user's side ---
+    // One key stroke.
+    KeyOutcome Press(const KeyStroke& stroke);
+    // Each character of the UTF-8 `text` as one plain key stroke that types it: the outcome
+    // of each.
+    std::vector<KeyOutcome> Type(std::string_view text);
+    // The client area takes a new size, as when the window is maximized.
+    void Resize(Size client);
+    // Presses OK on the error box.
+    void DismissErrorBox();
+
+    // --- What the user sees ---
+    const NativeWindowSpec& spec() const { return spec_; }
+    Size client() const { return client_; }
+    bool shown() const { return shown_; }
+    // True when the shared window asked for a repaint that Paint has not yet done.
+    bool repaint_pending() const { return repaint_pending_; }
+    // Paints the client area as the window shows it: the picture and the background colour.
+    Bitmap Paint();
+    // The error box while it is open.
+    const std::optional<ErrorBox>& error_box() const { return error_box_; }
+    // How many error boxes have been shown in all.
+    int error_boxes_shown() const { return error_boxes_shown_; }
+    const std::optional<Bitmap>& icon() const { return icon_; }
+
+private:
+    NativeWindowSpec spec_;
+    WindowEvents& events_;
+    Size client_;
+    bool shown_ = false;
+    bool repaint_pending_ = false;
+    std::optional<ErrorBox> error_box_;
+    int error_boxes_shown_ = 0;
+    std::optional<Bitmap> icon_;
+};
+
+// What the in-memory system is: set up by a test before it opens a window, read after.
+struct MemorySystem {
+    ScreenFacts screen;
+    std::string executable_file_name = "orbits";
+    MemoryOutput standard_output;
+    // Whether the terminal tests of the command-line side say yes.
+    bool output_is_terminal = false, error_is_terminal = false;
+    // The window opened last, while it is open.
+    MemoryWindow* window = nullptr;
+};
+
+// The one system of the process.
+MemorySystem& System();
+
+// Back to a new system's state, for the next test; no window may be open.
+void ResetSystem();
+
+}  // namespace orbits::memory

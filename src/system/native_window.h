@@ -1,0 +1,133 @@
+#pragma once
+
+// The native window: the little a system must do for the shared window of window.h, and what
+// it reports back. A backend opens one top-level window, shows finished pixels in it, shows a
+// modal box, hands over every key stroke and runs the loop. Everything else a window does
+// needs no system and is shared (src/window): the size scaled to the screen's text, which key
+// strokes count as characters, running the key handler and the error box's flow, the
+// picture's layout and its pixel format.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "bitmap.h"
+#include "geometry.h"
+
+namespace orbits {
+
+// The screen a window opens on, as its system measures it.
+struct ScreenFacts {
+    // The pixels per inch the desktop uses for text: 96 on a plain screen, 192 at a scale of
+    // two. 0 or less when the system cannot say.
+    double vertical_dpi = 96;
+    // The largest client area seen whole where the window opens, for a system that limits it
+    // (a web page, whose canvas must fit its viewport). None where a window may be larger
+    // than the screen, as a desktop window may.
+    std::optional<Size> room;
+};
+
+// The keys the key policy tells apart. A system that cannot tell says kOther.
+enum class KeyKind {
+    kOther,       // a key that types what its text says: letters, Space, Enter, Escape, ...
+    kTab,         // the Tab key (Ctrl+I gives the same character from another key)
+    kNavigation,  // the arrows, Home, End, Page Up, Page Down
+    kEditing,     // Insert and Delete: Delete may come with a DEL character all the same
+    kFunction,    // F1 and up
+    kModifier,    // Shift, Ctrl, Alt and their like, pressed alone
+};
+
+// One key stroke as the system decoded it.
+struct KeyStroke {
+    KeyKind kind = KeyKind::kOther;
+    // The character it typed, in UTF-8: empty when it typed none; it may be a control
+    // character, or a single NUL byte (Ctrl+Space).
+    std::string_view text;
+    bool ctrl = false;
+    bool alt = false;  // AltGr is not Alt: a system reports it as Ctrl with Alt, or neither
+};
+
+// What became of a key stroke.
+enum class KeyOutcome {
+    kNotACharacter,  // the key policy left it to the system (focus navigation, menus)
+    kRan,            // the key handler ran and returned
+    kFailed,         // an error escaped the key handler, and the error box is up
+    kIgnored,        // a character, but the error box is open: the window takes no input
+};
+
+// How a backend's screen takes pixels.
+enum class PixelFormat {
+    kRgb24,   // red, green, blue: 3 bytes a pixel
+    kBgrx32,  // blue, green, red and a byte of 0: a 32-bit pixel with blue in its low byte
+    kRgba32,  // red, green, blue and an alpha of 255
+};
+
+// What the client area shows, ready for the screen: the picture from its top-left corner
+// (width × height pixels, none when either is 0) and the background colour in the rectangles
+// around it. Valid until the next call that asks for one, or the next key.
+struct FrameView {
+    const std::uint8_t* pixels = nullptr;
+    int width = 0, height = 0;
+    std::size_t stride = 0;  // bytes from the start of one row to the next
+    std::span<const Rect> background;
+};
+
+// The shared window's side, which the backend calls.
+class WindowEvents {
+public:
+    // One key stroke on the window.
+    virtual KeyOutcome KeyTyped(const KeyStroke& stroke) = 0;
+    // The client area now has this size (a window shown maximized grows before the first
+    // key). Not called for minimizing: the window comes back at the size it had.
+    virtual void Resized(Size client) = 0;
+    // The user dismissed the error box that ShowErrorBox showed.
+    virtual void ErrorBoxClosed() = 0;
+    // What to paint, in the screen's format.
+    virtual FrameView Frame(PixelFormat format) = 0;
+
+protected:
+    ~WindowEvents() = default;
+};
+
+// A window as it is asked of the system.
+struct NativeWindowSpec {
+    Point position;  // the outer top-left corner (frame included) on the screen
+    Size client;
+    std::string caption;
+};
+
+// One open top-level window of fixed client size, with a border and no maximize button, the
+// button-face colour as its background and no control that takes the focus, so that the
+// window itself receives every key.
+class NativeWindow {
+public:
+    virtual ~NativeWindow() = default;
+
+    // The picture the window manager and the task bar show for the window.
+    virtual void SetIcon(const Bitmap& icon) = 0;
+    // Asks for a repaint (WindowEvents::Frame) once no input is waiting, so that characters
+    // typed ahead all run before a picture is shown.
+    virtual void Invalidate() = 0;
+    // Shows a modal error box with an error icon, `text` and one OK button, captioned
+    // `title`, owned by no window. While it is open the window takes no input. When the user
+    // dismisses it, the backend calls WindowEvents::ErrorBoxClosed and gives the window the
+    // keyboard again; a backend whose loop is its own returns at once and calls it later.
+    virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
+    // Shows the window as the launcher asked (minimized, maximized or normally) and handles
+    // events until the user closes it. On a system whose loop is its own (a web page) it
+    // hands the thread to that loop and never returns.
+    virtual void Run() = 0;
+};
+
+// The screen at `position`, where a window is about to open.
+ScreenFacts ScreenFactsAt(Point position);
+
+// Opens the window, not yet shown; `events` outlives it. A system that cannot open one ends
+// the program with a one-line message on standard error, in the program's name.
+std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowSpec& spec, WindowEvents& events);
+
+}  // namespace orbits

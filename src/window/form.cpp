@@ -1,0 +1,91 @@
+// TForm on every system: the scaled size, the key policy, running the key handler and the
+// error box's flow, and the picture's layout. The native window does the rest.
+
+#include <exception>
+
+#include "frame.h"
+#include "key_policy.h"
+#include "native_window.h"
+#include "system.h"
+#include "window.h"
+#include "window_rules.h"
+
+namespace orbits {
+
+struct TForm::Impl final : WindowEvents {
+    explicit Impl(TForm& owner) : form(owner) {}
+
+    KeyOutcome KeyTyped(const KeyStroke& stroke) override;
+    void Resized(Size new_client) override;
+    void ErrorBoxClosed() override { error_box_open = false; }
+    FrameView Frame(PixelFormat format) override;
+
+    void Invalidate() {
+        if (native) native->Invalidate();
+    }
+
+    TForm& form;
+    Size client;
+    std::unique_ptr<NativeWindow> native;
+    const TImage* image = nullptr;
+    bool error_box_open = false;
+    FrameComposer composer;
+};
+
+KeyOutcome TForm::Impl::KeyTyped(const KeyStroke& stroke) {
+    if (!KeyCounts(stroke)) return KeyOutcome::kNotACharacter;
+    // A disabled window gets no keys from the keyboard, but a program can still post
+    // characters to it, and a page delivers what the box does not take.
+    if (error_box_open) return KeyOutcome::kIgnored;
+    KeyOutcome outcome = KeyOutcome::kRan;
+    try {
+        if (form.OnKeyPress) form.OnKeyPress(stroke.text);
+    } catch (const std::exception& error) {
+        outcome = KeyOutcome::kFailed;
+        // What the run drew before it failed stays on the picture, and shows behind the box.
+        Invalidate();
+        error_box_open = true;
+        native->ShowErrorBox(ApplicationTitle(ExecutableFileName()), ErrorBoxText(error.what()));
+    }
+    Invalidate();
+    return outcome;
+}
+
+void TForm::Impl::Resized(Size new_client) {
+    if (new_client == client) return;
+    client = new_client;
+    if (form.OnResize) form.OnResize();
+    Invalidate();
+}
+
+FrameView TForm::Impl::Frame(PixelFormat format) {
+    const Canvas* canvas = image ? image->canvas() : nullptr;
+    return composer.Compose(canvas ? &canvas->bitmap() : nullptr, client, format);
+}
+
+TForm::TForm(const FormDescription& description) : impl_(std::make_unique<Impl>(*this)) {
+    const Point position{description.left, description.top};
+    impl_->client = ScaledClientSize({description.client_width, description.client_height},
+                                     ScreenFactsAt(position));
+    impl_->native = OpenNativeWindow({position, impl_->client, description.caption}, *impl_);
+}
+
+TForm::~TForm() = default;
+
+int TForm::ClientWidth() const { return impl_->client.width; }
+int TForm::ClientHeight() const { return impl_->client.height; }
+
+void TForm::SetImage(const TImage& image) {
+    impl_->image = &image;
+    impl_->Invalidate();
+}
+
+void TForm::SetIcon(const Bitmap& icon) { impl_->native->SetIcon(icon); }
+
+void TForm::Create() {
+    if (OnCreate) OnCreate();
+}
+
+void RunApplication(TForm& main_form) { main_form.impl_->native->Run(); }
+
+}  // namespace orbits

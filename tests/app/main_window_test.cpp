@@ -1,0 +1,127 @@
+// The program's own window, Form1, on the in-memory system: what a user of the window meets,
+// checked against the key cycle as orbits-trace runs it, without a display.
+
+#include "main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "key_cycle.h"
+#include "memory_system.h"
+#include "support/fake_device.h"
+
+namespace orbits {
+namespace {
+
+using memory::MemoryWindow;
+
+// What orbits-trace writes and saves for `keys` keys on an image of `size`, the draws of
+// `draws_before` failed runs consumed first.
+struct Companion {
+    Companion(int keys, Size size, int draws_before = 0)
+        : image(size.width, size.height),
+          output(device),
+          cycle(image, output, Plotting::kLatestRun) {
+        cycle.Start();
+        for (int draw = 0; draw < draws_before; ++draw) cycle.random.NextRandom();
+        for (int key = 0; key < keys; ++key) cycle.RunKey();
+        output.Close();
+        cycle.DrawLatestRun();
+    }
+    const std::string& trace() const { return device.received; }
+    const Bitmap& picture() const { return image.canvas()->bitmap(); }
+
+    TImage image;
+    testing::FakeDevice device;
+    TextOutput output;
+    KeyCycle cycle;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { memory::ResetSystem(); }
+
+    // Form1, its trace on the in-memory standard output as the window program writes it.
+    void Open() {
+        output.emplace(memory::System().standard_output);
+        Form1.emplace(*output);
+    }
+    MemoryWindow& window() { return *memory::System().window; }
+    std::string Trace() {
+        output->Close();
+        return memory::System().standard_output.bytes;
+    }
+
+    std::optional<TextOutput> output;
+    std::optional<TForm1> Form1;
+};
+
+TEST_F(MainWindowTest, OpensAtItsStoredPlaceWithItsIconAndNoPicture) {
+    Open();
+    EXPECT_EQ(window().spec().position, (Point{198, 171}));
+    EXPECT_EQ(window().spec().client, (Size{862, 606}));
+    EXPECT_EQ(window().spec().caption, "Form1");
+    ASSERT_TRUE(window().icon());
+    EXPECT_EQ(*window().icon(), MainIcon());
+    EXPECT_EQ(window().Paint(), Bitmap(862, 606, memory::kButtonFace));
+    EXPECT_EQ(Trace(), "");
+}
+
+// Keys that count and keys that do not, as the user types them: the window then shows, and
+// has written, exactly what orbits-trace gives for the keys that count, through the maps'
+// cycle (half-turn, doubling, shift, half-turn).
+TEST_F(MainWindowTest, EveryCharacterRunsOneOrbitAndNothingElseDoes) {
+    Open();
+    window().Type("a");
+    window().Press({KeyKind::kTab, "\t"});
+    window().Press({KeyKind::kOther, "x", false, true});
+    window().Press({KeyKind::kFunction, ""});
+    window().Press({KeyKind::kOther, "\t", true});  // Ctrl+I
+    window().Type("\x1b\xf0\x9f\x98\x80");
+    const Companion companion(4, {862, 606});
+    EXPECT_EQ(Form1->cycle().MapSelector, 1);
+    EXPECT_EQ(window().Paint(), companion.picture());
+    EXPECT_EQ(Trace(), companion.trace());
+}
+
+// A window shown maximized grows before the first key: Image1 takes the new size, and the
+// runs use it (101 steps on a width of 1000).
+TEST_F(MainWindowTest, AResizeBeforeTheFirstKeySizesThePicture) {
+    Open();
+    window().Resize({1000, 700});
+    window().Type("ab");
+    const Companion companion(2, {1000, 700});
+    EXPECT_EQ(window().Paint(), companion.picture());
+    EXPECT_EQ(Trace(), companion.trace());
+}
+
+// A failed write: the box with the program's title and the message, the points drawn so far
+// on the picture, the map not moved on, keys dropped while the box is open; once it is
+// dismissed and standard output takes bytes again, the next key runs the same map from the
+// next start value. On a character device each line goes out as it ends, so the first line
+// fails whole and leaves nothing behind.
+TEST_F(MainWindowTest, AFailedWriteShowsTheBoxAndTheNextKeyRepeatsTheMap) {
+    memory::System().standard_output.character_device = true;
+    memory::System().standard_output.failing_code = kDiskFull;
+    Open();
+    EXPECT_EQ(window().Type("a"), std::vector<KeyOutcome>{KeyOutcome::kFailed});
+    ASSERT_TRUE(window().error_box());
+    EXPECT_EQ(window().error_box()->title, "orbits");
+    EXPECT_EQ(window().error_box()->text, "Disk full.");
+    EXPECT_EQ(Form1->cycle().MapSelector, 0);
+    EXPECT_EQ(window().Paint(), Bitmap(862, 606, kWhite)) << "the failing point is not drawn";
+
+    memory::System().standard_output.failing_code = kNoError;
+    EXPECT_EQ(window().Type("bc"),
+              (std::vector<KeyOutcome>{KeyOutcome::kIgnored, KeyOutcome::kIgnored}));
+    window().DismissErrorBox();
+    window().Type("d");
+    const Companion companion(1, {862, 606}, /*draws_before=*/1);
+    EXPECT_EQ(window().Paint(), companion.picture());
+    EXPECT_EQ(Trace(), companion.trace());
+    EXPECT_EQ(Form1->cycle().MapSelector, 1);
+}
+
+}  // namespace
+}  // namespace orbits
