@@ -16,6 +16,7 @@
   const consoleView = element('console');
   const consolePanel = element('console-panel');
   const status = element('status');
+  const notice = element('notice');
   const errorBox = element('error-box');
   const savePicture = element('save-picture');
   const context = canvas.getContext('2d');
@@ -92,13 +93,24 @@
     status.classList.add('problem');
   }
 
+  // A touch screen has no keyboard until a text field has the focus: there the status line
+  // says to tap the picture, which is the key field.
+  const touchScreen = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
+
+  function statusText(nextRun) {
+    if (errorBox.open) return 'The run stopped: dismiss the message to go on.';
+    const start = touchScreen ? 'Tap the picture and type…' : 'Type any key…';
+    return `${start} Every character runs one orbit. Next: ${kMaps[nextRun % kMaps.length]}.`;
+  }
+
   function updateStatus() {
-    if (errorBox.open) {
-      status.textContent = 'The run stopped: dismiss the message to go on.';
-    } else {
-      status.textContent =
-          `Type any key… Every character runs one orbit. Next: ${kMaps[runs % kMaps.length]}.`;
-    }
+    status.textContent = statusText(runs);
+  }
+
+  // A word about something the user asked for that did not happen; the next key clears it.
+  function showNotice(text) {
+    notice.textContent = text;
+    notice.hidden = false;
   }
 
   function updateConsole() {
@@ -146,6 +158,7 @@
     const outcome = Module._orbits_form_key(kind, codePoint, ctrl ? 1 : 0, alt ? 1 : 0);
     if (outcome === kRan || outcome === kFailed) {
       keysRun++;
+      notice.hidden = true;
       if (outcome === kRan) runs++;
       requestFrame();
     }
@@ -270,8 +283,52 @@
   element('save-trace').addEventListener('click', () => {
     download(new Blob([trace.view()], {type: 'text/plain'}), 'orbits-trace.txt');
   });
+  // The canvas as a PNG file. The browser may give no image, at once or never (it has been
+  // seen in Chromium): then the picture is taken the other way the browser offers, and when
+  // that gives none either, the page says so rather than saving nothing in silence.
+  const kImageWait = 5000;  // ms; a PNG of the largest canvas takes far less
+
+  function savePictureFromDataUrl() {
+    let url = '';
+    try {
+      url = canvas.toDataURL('image/png');
+    } catch (error) {
+      url = '';
+    }
+    const comma = url.indexOf(',');
+    if (!url.startsWith('data:image/png;base64,') || comma < 0) {
+      showNotice('The picture could not be saved: the browser gave no image of it. ' +
+                 'Try again, or save the trace instead.');
+      return;
+    }
+    const binary = atob(url.slice(comma + 1));
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    download(new Blob([bytes], {type: 'image/png'}), 'orbits.png');
+  }
+
   savePicture.addEventListener('click', () => {
-    canvas.toBlob((blob) => blob && download(blob, 'orbits.png'), 'image/png');
+    notice.hidden = true;
+    let answered = false;
+    const timer = setTimeout(() => {
+      answered = true;
+      savePictureFromDataUrl();
+    }, kImageWait);
+    const take = (blob) => {
+      if (answered) return;
+      answered = true;
+      clearTimeout(timer);
+      if (blob && blob.size > 0) {
+        download(blob, 'orbits.png');
+      } else {
+        savePictureFromDataUrl();
+      }
+    };
+    try {
+      canvas.toBlob(take, 'image/png');
+    } catch (error) {
+      take(null);
+    }
   });
   errorBox.addEventListener('close', () => {
     Module._orbits_form_error_box_closed();
@@ -281,18 +338,43 @@
 
   // The canvas keeps its size in device pixels; its size on the page follows the device
   // pixel ratio (which zooming changes), so that one canvas pixel stays one screen pixel.
+  // Where the page later has less room than that (a phone turned, a window made smaller), the
+  // stylesheet shows it scaled down rather than let the page scroll sideways.
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     canvas.style.width = `${formWidth / ratio}px`;
-    canvas.style.height = `${formHeight / ratio}px`;
-    consolePanel.style.height = canvas.style.height;
+    consolePanel.style.height = `${formHeight / ratio}px`;
   }
 
+  // The room for the canvas, in device pixels, as the page starts: the viewport less the
+  // page's margins on either side, and less the header above the canvas (measured with each
+  // text the status line will show, the tallest counting). The canvas may reach down to the
+  // viewport's bottom edge: the page may scroll down to what is below it, never sideways.
+  // Measured with the program's part of the page laid out around an empty canvas.
+  function room() {
+    const program = element('program');
+    program.hidden = false;
+    const shownStatus = status.textContent;
+    let top = 0;
+    for (let nextRun = 0; nextRun < kMaps.length; nextRun++) {
+      status.textContent = statusText(nextRun);
+      top = Math.max(top, canvas.getBoundingClientRect().top + window.scrollY);
+    }
+    status.textContent = shownStatus;
+    const left = canvas.getBoundingClientRect().left + window.scrollX;
+    program.hidden = true;
+    const view = document.documentElement;
+    const ratio = window.devicePixelRatio || 1;
+    return [Math.max(0, Math.floor((view.clientWidth - 2 * left) * ratio)),
+            Math.max(0, Math.floor((view.clientHeight - top) * ratio))];
+  }
   // --- What the program calls (page_library.js) -------------------------------------------
 
   Module.orbitsPage = {
     // The trace; tests replace its append to stand in for a browser out of memory.
     trace,
+
+    room,
 
     writeTrace(bytes) {
       try {

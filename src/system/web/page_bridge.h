@@ -12,6 +12,11 @@ extern "C" {
 // memory left for them (nothing of them is kept then).
 int orbits_page_write_trace(const char* bytes, int length);
 
+// The largest canvas, in device pixels, that the page can show whole where it stands, with
+// the page's header above it, in the viewport the page has as it starts: `size` gets the
+// width and the height.
+void orbits_page_room(int size[2]);
+
 // Gives the page's canvas its size in device pixels and starts the keys: from here on the
 // page calls orbits_form_key for every character, and orbits_form_draw on the next
 // animation frame after one.

@@ -7,6 +7,12 @@ mergeInto(LibraryManager.library, {
     return Module.orbitsPage.writeTrace(HEAPU8.subarray(bytes, bytes + length));
   },
 
+  orbits_page_room: function (size) {
+    const [width, height] = Module.orbitsPage.room();
+    HEAP32[size >> 2] = width;
+    HEAP32[(size >> 2) + 1] = height;
+  },
+
   orbits_page_show_form: function (width, height) {
     Module.orbitsPage.showForm(width, height);
   },

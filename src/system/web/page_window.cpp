@@ -73,8 +73,12 @@ void PageWindow::Run() {
 
 ScreenFacts ScreenFactsAt(Point /*position*/) {
     // A CSS pixel is 1/96 inch by definition, so a screen with a device pixel ratio of r is a
-    // screen of 96 × r dpi: ratio 2 gives text height 26 and a canvas of 1724 × 1212.
-    return {96.0 * emscripten_get_device_pixel_ratio(), std::nullopt};
+    // screen of 96 × r dpi: ratio 2 gives text height 26 and a canvas of 1724 × 1212. The
+    // canvas must also fit the viewport whole, on a phone as on a short laptop screen, so
+    // the page's room limits it; where today's canvas fits, it is today's canvas.
+    int room[2] = {0, 0};
+    orbits_page_room(room);
+    return {96.0 * emscripten_get_device_pixel_ratio(), Size{room[0], room[1]}};
 }
 
 std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowSpec& spec, WindowEvents& events) {

@@ -43,7 +43,9 @@ def wait_until(condition, what, timeout=20.0):
 
 
 class Page:
-    def __init__(self, page_path, flags=(), javascript=True):
+    def __init__(self, page_path, flags=(), javascript=True, device=None):
+        """`device`, when given, is the screen the browser emulates: {'width', 'height' (the
+        viewport in CSS pixels), 'pixelRatio', 'touch', 'mobile'}."""
         self.work = tempfile.mkdtemp(prefix='orbits-web-')
         self.downloads = os.path.join(self.work, 'downloads')
         os.mkdir(self.downloads)
@@ -56,6 +58,8 @@ class Page:
         if not javascript:
             preferences['profile.managed_default_content_settings.javascript'] = 2
         options.add_experimental_option('prefs', preferences)
+        if device:
+            options.add_experimental_option('mobileEmulation', {'deviceMetrics': device})
         try:
             self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
         except Exception:

@@ -421,6 +421,56 @@ def screenshot(path, output):
         page.driver.save_screenshot(output)
 
 
+# The ways a browser has been seen to give no image of the canvas: toBlob calling back with
+# none, or never calling back; and toDataURL, the other way, giving an empty picture too.
+BREAK_TO_BLOB = {
+    'none': "HTMLCanvasElement.prototype.toBlob = function (done) { setTimeout(() => done(null)); };",
+    'never': 'HTMLCanvasElement.prototype.toBlob = function () {};',
+}
+BREAK_TO_DATA_URL = "HTMLCanvasElement.prototype.toDataURL = function () { return 'data:,'; };"
+
+
+def notice(page):
+    return page.script("const n = document.getElementById('notice');"
+                       "return n.hidden ? '' : n.textContent;")
+
+
+def case_save_picture_without_an_image(path):
+    """When toBlob gives no image (none, or no answer at all), Save picture still saves the
+    canvas's pixels, taken the other way; when that gives none either, the page says so, and
+    the next Save picture that works saves the one file."""
+    with Page(path) as page:
+        picture = expected_picture(page, 2)
+        for way, script in BREAK_TO_BLOB.items():
+            page.load()  # a fresh page each time; the downloads folder keeps what came before
+            type_keys(page, 'ab')
+            page.wait_for_runs(2)
+            page.script(script)
+            page.driver.find_element(By.ID, 'save-picture').click()
+            name = 'orbits.png' if way == 'none' else 'orbits (1).png'
+            page.downloaded(name)
+            compare_pixels(png_rgb(os.path.join(page.downloads, name)), picture,
+                           f'the picture saved when toBlob answers {way}')
+            expect_equal(notice(page), '', f'the notice when toBlob answers {way}')
+
+        page.load()
+        type_keys(page, 'ab')
+        page.wait_for_runs(2)
+        page.script(BREAK_TO_BLOB['none'] + BREAK_TO_DATA_URL)
+        page.driver.find_element(By.ID, 'save-picture').click()
+        said = wait_until(lambda: notice(page), 'a word that the picture was not saved')
+        expect('could not be saved' in said, f'the notice: {said!r}')
+        page.load()  # the browser's own toBlob again
+        type_keys(page, 'ab')
+        page.wait_for_runs(2)
+        page.driver.find_element(By.ID, 'save-picture').click()
+        page.downloaded('orbits (2).png')
+        expect_equal(sorted(os.listdir(page.downloads)),
+                     ['orbits (1).png', 'orbits (2).png', 'orbits.png'],
+                     'the downloads: none for the picture that could not be saved')
+        expect_equal(notice(page), '', 'the notice after a picture was saved')
+
+
 CASES = {name[len('case_'):]: function for name, function in globals().items()
          if name.startswith('case_')}
 

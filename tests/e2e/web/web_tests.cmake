@@ -36,3 +36,17 @@ web_e2e_test(typeahead)
 web_e2e_test(error_box)
 web_e2e_test(ten_thousand_keys)
 web_e2e_test(cannot_start)
+web_e2e_test(save_picture_without_an_image)
+
+# The page on phones, a tablet and desktops, in the browser's device emulation.
+function(web_screen_test screen)
+    add_test(NAME web_screen_${screen} COMMAND /usr/bin/python3 -B ${web_e2e_dir}/screen_test.py
+        ${screen} ${web_page_dir}/orbits.html)
+    set_tests_properties(web_screen_${screen} PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 120
+        LABELS web ENVIRONMENT
+        "ORBITS_TRACE=$<TARGET_FILE:orbits-trace>;PNG_PIXELS=$<TARGET_FILE:orbits-png-pixels>")
+endfunction()
+
+foreach(screen phone small_phone tablet laptop desktop smallest)
+    web_screen_test(${screen})
+endforeach()
