@@ -7,7 +7,7 @@
 include(${PROJECT_SOURCE_DIR}/src/system/win32/tools/tools.cmake)
 add_executable(orbits_windows_icon_tests ${PROJECT_SOURCE_DIR}/tests/system/win32/icon_file_test.cpp)
 target_link_libraries(orbits_windows_icon_tests PRIVATE orbits_icon_file orbits_app GTest::gtest_main)
-gtest_discover_tests(orbits_windows_icon_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(orbits_windows_icon_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 
 find_program(ORBITS_MINGW_I686 NAMES i686-w64-mingw32-g++-posix)
 find_program(ORBITS_MINGW_X86_64 NAMES x86_64-w64-mingw32-g++-posix)
@@ -32,9 +32,15 @@ if(NOT TARGET orbits-x-tool)
     return()
 endif()
 
-# One build per architecture, made with the rest of this build and remade (as far as it is
-# out of date) with every build of it. The icon tool built above saves each of them a build
-# of the shared modules for this machine.
+# One build per architecture, made with the rest of this build. Its build step runs again
+# (and remakes what is out of date) only when a file it reads changed, or the icon tool: an
+# unchanged build of this tree leaves it alone. The glob is checked at every build, so a new
+# source file counts too. The icon tool built above saves each of them a build of the shared
+# modules for this machine.
+file(GLOB_RECURSE windows_build_inputs CONFIGURE_DEPENDS LIST_DIRECTORIES false
+    ${PROJECT_SOURCE_DIR}/src/* ${PROJECT_SOURCE_DIR}/cmake/* ${PROJECT_SOURCE_DIR}/packaging/*)
+list(APPEND windows_build_inputs
+    ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${PROJECT_SOURCE_DIR}/README.md)
 include(ExternalProject)
 foreach(architecture i686 x86_64)
     ExternalProject_Add(orbits_windows_${architecture}
@@ -43,9 +49,11 @@ foreach(architecture i686 x86_64)
         CMAKE_ARGS
             -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-${architecture}.cmake
             -DCMAKE_BUILD_TYPE=Release -DORBITS_ICON_TOOL=$<TARGET_FILE:orbits-ico>
+            -DORBITS_WERROR=${ORBITS_WERROR}
         INSTALL_COMMAND ""
-        BUILD_ALWAYS ON
         DEPENDS orbits-ico)
+    ExternalProject_Add_StepDependencies(orbits_windows_${architecture} build
+        ${windows_build_inputs} $<TARGET_FILE:orbits-ico>)
 endforeach()
 
 # The probe that asks Windows (Wine) what it knows of the windows and the executables.
