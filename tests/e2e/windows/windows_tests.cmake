@@ -9,6 +9,10 @@ add_executable(orbits_windows_icon_tests ${PROJECT_SOURCE_DIR}/tests/system/win3
 target_link_libraries(orbits_windows_icon_tests PRIVATE orbits_icon_file orbits_app GTest::gtest_main)
 gtest_discover_tests(orbits_windows_icon_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 
+option(ORBITS_WINDOWS_TESTS "Cross-build the Windows programs and test them under Wine" ON)
+if(NOT ORBITS_WINDOWS_TESTS)
+    return()
+endif()
 find_program(ORBITS_MINGW_I686 NAMES i686-w64-mingw32-g++-posix)
 find_program(ORBITS_MINGW_X86_64 NAMES x86_64-w64-mingw32-g++-posix)
 find_program(ORBITS_OBJDUMP_I686 NAMES i686-w64-mingw32-objdump)
