@@ -102,14 +102,14 @@ verify: | deps-verify
 	./$(VERIFY_DIR)/verify/real-text-sweep --random $(VERIFY_RANDOM) $(VERIFY_ARGS)
 
 # libFuzzer on RealText with AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
-# FUZZ_SECONDS bounds the run.
+# FUZZ_SECONDS bounds the run. The script installs its set itself, as tools/same-bytes does.
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
-fuzz: | deps-fuzz
+fuzz:
 	./fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 # The trace of 100 keys from gcc and clang, -O0 and -O3, i386, aarch64 and valgrind, compared.
-same-bytes: | deps-same-bytes
+same-bytes:
 	./tools/same-bytes
 
 # The Debian package, from the Release build; cpack names it orbits_VERSION_ARCH.deb.
