@@ -286,7 +286,9 @@ SlowRun RunSlowly(const TempDir& dir, int err, const std::vector<int>& close_in_
 // terminal ends up where it was. Standard output gets the trace and nothing else.
 TEST_F(TraceManners, ProgressShowsOnATerminalAndIsErased) {
     const std::string expected = Trace(300);
-    const auto [master, terminal] = testing::OpenRawTerminal();
+    const testing::Terminal pty = testing::OpenRawTerminal();
+    const int master = pty.master;
+    const int terminal = pty.terminal;
     ASSERT_GE(master, 0);
     ASSERT_GE(terminal, 0);
     CloseOnExec(master);
@@ -349,7 +351,9 @@ TEST_F(TraceManners, NoProgressWhereItIsNotSeenAlone) {
     }
     {
         SCOPED_TRACE("standard output and standard error on one terminal");
-        const auto [master, terminal] = testing::OpenRawTerminal();
+        const testing::Terminal pty = testing::OpenRawTerminal();
+        const int master = pty.master;
+        const int terminal = pty.terminal;
         ASSERT_GE(master, 0);
         ASSERT_GE(terminal, 0);
         CloseOnExec(master);

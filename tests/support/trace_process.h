@@ -71,7 +71,8 @@ inline StdoutSetup Closed() {
 }
 
 // A pseudo-terminal: `terminal` is the program's side, raw so that it passes CR LF on as they
-// are; `master` is what a terminal window reads. Both -1 when one cannot be had.
+// are; `master` is what a terminal window reads. Both -1 when one cannot be had. Take the two
+// ends into plain variables, not a structured binding: Clang 14 lets no lambda capture one.
 struct Terminal {
     int master = -1;
     int terminal = -1;
