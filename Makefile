@@ -41,16 +41,16 @@ TEST_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DORBITS_WERROR=ON -DORBITS_SANITIZE=ON 
 	-DORBITS_VALGRIND_TRACE=$(abspath $(VALGRIND_DIR))/src/orbits-trace
 
 # The quick loop: the test build's programs for the tests that need no display, browser, Wine
-# or package, and those tests. A GoogleTest program that check_programs leaves out would show
-# only as an unlabelled test NAME_NOT_BUILT, which the labels below do not select: it stops
-# the loop instead. It configures the test build only when it has none (or this
+# or package, and those tests. Every test has a label, so that a label selects it: one
+# without stops the loop, and so does a GoogleTest program that check_programs leaves out,
+# which shows only as an unlabelled test NAME_NOT_BUILT. It configures the test build only when it has none (or this
 # file changed); make test configures it every time, since it may have brought the tools
 # that its Windows tests look for.
 CHECK_LABELS := ^(unit|e2e|architecture|docs)$$
 check: $(TEST_DIR)/CMakeCache.txt | deps-check
 	cmake --build $(TEST_DIR) -j $(JOBS) --target check_programs
-	@not_built=$$(ctest --test-dir $(TEST_DIR) -N | grep -o '[^ ]*_NOT_BUILT' || true); \
-	[ -z "$$not_built" ] || { echo "Not built by check_programs: $$not_built"; exit 1; }
+	@unlabelled=$$(ctest --test-dir $(TEST_DIR) -N -LE . | sed -n 's/^ *Test *#[0-9]*: //p'); \
+	[ -z "$$unlabelled" ] || { echo "Tests without a label (or not built): $$unlabelled"; exit 1; }
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS) -L '$(CHECK_LABELS)'
 
 $(TEST_DIR)/CMakeCache.txt: Makefile | deps-check
