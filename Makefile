@@ -1,49 +1,84 @@
-# The two commands a new machine needs: `make run` and `make test`.
-# Both install what is missing first (Debian 12, through sudo when not root).
+# The two commands a new machine needs: `make run` and `make test`; `make check` is the quick
+# loop. Each command first installs the Debian 12 packages it needs and nothing more
+# (tools/install-deps SET, through sudo when not root), so `make run` brings only what the
+# window program is built with.
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 VALGRIND_DIR := build/valgrind
 
-.PHONY: run test deps release check-build valgrind-build bench package install-package \
+.PHONY: run test check release test-build valgrind-build bench package install-package \
 	remove-package format clean verify fuzz same-bytes web windows
 
-# Only the two programs: running needs neither the tests nor the benchmarks.
-run: deps
-	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DORBITS_TESTS=OFF
+# A configure step that fails must not leave a cache behind that passes for a configured
+# build directory.
+.DELETE_ON_ERROR:
+
+# deps-SET installs the set's missing packages; never a file, so it always runs (and costs a
+# dpkg query when nothing is missing).
+deps-%:
+	./tools/install-deps $*
+
+# Only the two programs: running needs neither the tests nor the benchmarks. A build directory
+# that is configured already is left as it is: the build configures itself again when a
+# CMakeLists.txt changes, and a configuration of its owner's stays.
+run: $(RELEASE_DIR)/CMakeCache.txt | deps-run
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target orbits orbits-trace
 	@echo "orbits: type any character into the window to run an orbit (the trace shows here); close the window to quit."
 	./$(RELEASE_DIR)/src/orbits
 
-deps:
-	./tools/install-deps
+$(RELEASE_DIR)/CMakeCache.txt: | deps-run
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DORBITS_TESTS=OFF -DORBITS_BENCH=OFF
 
-release: deps
-	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DORBITS_TESTS=OFF
+release: $(RELEASE_DIR)/CMakeCache.txt | deps-run
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# The build of our tests: warnings as errors, AddressSanitizer and UndefinedBehaviorSanitizer.
+# The valgrind test runs the programs of the valgrind build below.
+TEST_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DORBITS_WERROR=ON -DORBITS_SANITIZE=ON -DORBITS_BENCH=OFF \
+	-DORBITS_VALGRIND_ORBITS=$(abspath $(VALGRIND_DIR))/src/orbits \
+	-DORBITS_VALGRIND_TRACE=$(abspath $(VALGRIND_DIR))/src/orbits-trace
+
+# The quick loop: the test build's programs for the tests that need no display, browser, Wine
+# or package, and those tests. Every test has a label, so that a label selects it: one
+# without stops the loop, and so does a GoogleTest program that check_programs leaves out,
+# which shows only as an unlabelled test NAME_NOT_BUILT. It configures the test build only when it has none (or this
+# file changed); make test configures it every time, since it may have brought the tools
+# that its Windows tests look for.
+CHECK_LABELS := ^(unit|e2e|architecture|docs)$$
+check: $(TEST_DIR)/CMakeCache.txt | deps-check
+	cmake --build $(TEST_DIR) -j $(JOBS) --target check_programs
+	@unlabelled=$$(ctest --test-dir $(TEST_DIR) -N -LE . | sed -n 's/^ *Test *#[0-9]*: //p'); \
+	[ -z "$$unlabelled" ] || { echo "Tests without a label (or not built): $$unlabelled"; exit 1; }
+	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS) -L '$(CHECK_LABELS)'
+
+$(TEST_DIR)/CMakeCache.txt: Makefile | deps-check
+	cmake -S . -B $(TEST_DIR) $(TEST_CONFIG)
 
 # The two programs without sanitizers, which valgrind cannot run beside, for the test
 # build's memcheck test: optimized a little so that valgrind's run stays short, with the
 # debug information its reports need.
-valgrind-build: deps
+valgrind-build: | deps-test
 	cmake -S . -B $(VALGRIND_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 		-DORBITS_WERROR=ON -DORBITS_TESTS=OFF -DORBITS_BENCH=OFF
 	cmake --build $(VALGRIND_DIR) -j $(JOBS) --target orbits orbits-trace
 
-# Warnings as errors, AddressSanitizer and UndefinedBehaviorSanitizer, every test.
-check-build: deps valgrind-build
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DORBITS_WERROR=ON -DORBITS_SANITIZE=ON \
-		-DORBITS_VALGRIND_ORBITS=$(abspath $(VALGRIND_DIR))/src/orbits \
-		-DORBITS_VALGRIND_TRACE=$(abspath $(VALGRIND_DIR))/src/orbits-trace
+test-build: valgrind-build | deps-test
+	cmake -S . -B $(TEST_DIR) $(TEST_CONFIG)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-test: check-build
+# Every test: besides those of make check, the window under Xvfb, the Windows programs under
+# Wine, the page in Chromium and the Debian package. The package test installs the package
+# with dpkg only when ORBITS_TEST_INSTALL_PACKAGE=1 is set (CI sets it on its fresh machine).
+test: test-build | deps-test
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
 # Google Benchmark ratios, then start-up, typing ahead and memory of the real programs, then
-# the web page's start and keys in a headless browser.
-bench: release web
+# the web page's start and keys in a headless browser. The Release build gets its benchmarks.
+bench: web | deps-bench
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DORBITS_TESTS=OFF -DORBITS_BENCH=ON
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	./$(RELEASE_DIR)/bench/orbits-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	bench/startup.sh $(RELEASE_DIR)
 	bench/typeahead.sh $(RELEASE_DIR)
@@ -53,7 +88,7 @@ bench: release web
 
 # The web page: one self-contained file, build/web/orbits.html, built with emscripten.
 WEB_DIR := build/web
-web: deps
+web: | deps-web
 	emcmake cmake -S . -B $(WEB_DIR) -DORBITS_SYSTEM=web
 	cmake --build $(WEB_DIR) -j $(JOBS)
 	@echo "The page: $(WEB_DIR)/orbits.html"
@@ -63,7 +98,7 @@ web: deps
 # both, e.g. VERIFY_ARGS="--reference both" or VERIFY_ARGS="--threads 2".
 VERIFY_DIR := build/verify
 VERIFY_RANDOM ?= 100000000
-verify: deps
+verify: | deps-verify
 	cmake -S . -B $(VERIFY_DIR) -DCMAKE_BUILD_TYPE=Release -DORBITS_VERIFY=ON -DORBITS_TESTS=OFF \
 		-DORBITS_BENCH=OFF -DORBITS_WINDOW=OFF
 	cmake --build $(VERIFY_DIR) -j $(JOBS) --target real-text-sweep
@@ -71,18 +106,19 @@ verify: deps
 	./$(VERIFY_DIR)/verify/real-text-sweep --random $(VERIFY_RANDOM) $(VERIFY_ARGS)
 
 # libFuzzer on RealText with AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
-# FUZZ_SECONDS bounds the run.
+# FUZZ_SECONDS bounds the run. The script installs its set itself, as tools/same-bytes does.
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
 	./fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 # The trace of 100 keys from gcc and clang, -O0 and -O3, i386, aarch64 and valgrind, compared.
-same-bytes: deps
+same-bytes:
 	./tools/same-bytes
 
 # The Debian package, from the Release build; cpack names it orbits_VERSION_ARCH.deb.
-package: release
+package: $(RELEASE_DIR)/CMakeCache.txt | deps-package
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	rm -f $(RELEASE_DIR)/orbits_*.deb
 	cd $(RELEASE_DIR) && cpack -G DEB
 	@echo "The package: $$(ls $(RELEASE_DIR)/orbits_*.deb)"
@@ -100,7 +136,7 @@ remove-package:
 # zip file for users (orbits-VERSION-win32.zip, orbits-VERSION-win64.zip). The second build
 # takes the icon tool the first made for this machine.
 WINDOWS_ICON_TOOL := build/windows-i686/src/system/win32/build-tools/src/orbits-icon
-windows: deps
+windows: | deps-windows
 	cmake -S . -B build/windows-i686 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake \
 		-DCMAKE_BUILD_TYPE=Release
 	cmake --build build/windows-i686 -j $(JOBS)

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 trace_program=${1:-build/release}/src/orbits-trace
-[ -x "$trace_program" ] || { echo "memory.sh: $trace_program is missing; run make release first" >&2; exit 1; }
+[ -x "$trace_program" ] || { echo "memory.sh: $trace_program is missing; run make bench first" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "memory.sh: /usr/bin/time is missing (Debian package time)" >&2; exit 1; }
 
 report=$(mktemp)

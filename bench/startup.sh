@@ -11,7 +11,7 @@ runs=${2:-20}
 orbits=$build/src/orbits
 probe=$build/bench/orbits-startup-probe
 for program in "$orbits" "$probe"; do
-    [ -x "$program" ] || { echo "startup.sh: $program is missing; run make release first" >&2; exit 1; }
+    [ -x "$program" ] || { echo "startup.sh: $program is missing; run make bench first" >&2; exit 1; }
 done
 command -v xmessage >/dev/null || { echo "startup.sh: xmessage is missing (x11-utils)" >&2; exit 1; }
 

@@ -12,7 +12,7 @@ set -euo pipefail
 build=${1:-build/release}
 runs=${2:-3}
 trace_program=$build/src/orbits-trace
-[ -x "$trace_program" ] || { echo "trace.sh: $trace_program is missing; run make release first" >&2; exit 1; }
+[ -x "$trace_program" ] || { echo "trace.sh: $trace_program is missing; run make bench first" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

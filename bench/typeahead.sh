@@ -10,7 +10,7 @@ build=${1:-build/release}
 orbits=$build/src/orbits
 trace_program=$build/src/orbits-trace
 for program in "$orbits" "$trace_program"; do
-    [ -x "$program" ] || { echo "typeahead.sh: $program is missing; run make release first" >&2; exit 1; }
+    [ -x "$program" ] || { echo "typeahead.sh: $program is missing; run make bench first" >&2; exit 1; }
 done
 
 source "$(dirname "$0")/../tools/xvfb.sh"

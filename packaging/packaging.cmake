@@ -57,9 +57,11 @@ add_custom_target(orbits_packaging_files ALL DEPENDS ${orbits_packaging_files})
 
 install(FILES README.md ${orbits_packaging_dir}/copyright ${orbits_packaging_out}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The pictures the README shows, at the same relative place.
-file(GLOB orbits_readme_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
-install(FILES ${orbits_readme_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The pages and pictures the README links to, at the same relative place, so that its links
+# work where it is installed.
+file(GLOB orbits_readme_documents CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${orbits_readme_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orbits)

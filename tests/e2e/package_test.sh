@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: built from a Release build of its own, checked with
-# lintian and desktop-file-validate, and, when run as root, installed with dpkg, run from
-# /usr/bin and removed again. The README's pictures must be in it and up to date.
+# lintian and desktop-file-validate; the README's pictures and pages must be in it, and the
+# pictures up to date. Installing it changes the machine's packages, so that part runs only
+# when asked: with ORBITS_TEST_INSTALL_PACKAGE=1 (CI sets it on its fresh machine), as root,
+# it is installed with dpkg, run from /usr/bin and removed again.
 #
 # Usage: package_test.sh SOURCE_DIR BUILD_DIR WINDOW(ON|OFF) CXX_COMPILER
 set -euo pipefail
@@ -17,10 +19,11 @@ fail() {
 step() { echo "--- $*"; }
 
 step "a Release build with only what ships, and cpack"
-# Only what ships: no tests, no benchmarks. Two jobs, as the tests beside this one need the
-# rest of a 2-core machine.
+# Only what ships: no tests, no benchmarks; warnings are errors, as in every build of ours.
+# Two jobs, as the tests beside this one need the rest of a 2-core machine.
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$compiler" \
-    -DORBITS_TESTS=OFF -DORBITS_BENCH=OFF -DORBITS_WINDOW="$window" >"$build.configure.log" ||
+    -DORBITS_TESTS=OFF -DORBITS_BENCH=OFF -DORBITS_WINDOW="$window" -DORBITS_WERROR=ON \
+    >"$build.configure.log" ||
     { cat "$build.configure.log"; fail "configure"; }
 cmake --build "$build" -j 2 >"$build.build.log" 2>&1 || { cat "$build.build.log"; fail "build"; }
 rm -f "$build"/orbits_*.deb
@@ -59,25 +62,32 @@ done
 [ "$("$build/src/orbits-trace" --version)" = "orbits-trace $version" ] ||
     fail "orbits-trace --version says '$("$build/src/orbits-trace" --version)', the package $version"
 
-step "lintian: no errors"
+step "lintian: no errors, and the programs hardened as Debian expects"
 # lintian warns on stderr when run as root; only its report matters here.
 lintian --pedantic --display-info "$deb" >"$build.lintian" 2>/dev/null || true
 cat "$build.lintian"
 ! grep -q '^E: ' "$build.lintian" || fail "lintian reports errors"
+# Checked buffer functions (_FORTIFY_SOURCE) and a relocation table bound at start-up.
+! grep -E ' hardening-no-(bindnow|fortify-functions|relro|pie)( |$)' "$build.lintian" ||
+    fail "lintian finds programs without the hardening flags"
 
-step "the desktop entry is valid and names the program and its icon"
+step "the desktop entry is valid, in one main category, and names the program and its icon"
 desktop=$source_dir/packaging/orbits.desktop
-desktop-file-validate "$desktop" || fail "desktop-file-validate"
+# Its hints too: an entry in two main categories shows twice in some menus.
+validation=$(desktop-file-validate "$desktop") || fail "desktop-file-validate: $validation"
+[ -z "$validation" ] || fail "desktop-file-validate: $validation"
 grep -qx 'Exec=orbits' "$desktop" && grep -qx 'Icon=orbits' "$desktop" &&
     grep -qx 'Terminal=true' "$desktop" || fail "the desktop entry does not start orbits in a terminal with its icon"
 
-step "the README's pictures exist and are what the programs draw today"
-pictures=$(grep -o '](docs/[^)]*\.png)' "$source_dir/README.md" | sed 's/^](//; s/)$//')
-[ -n "$pictures" ] || fail "the README shows no pictures"
-for picture in $pictures; do
-    [ -f "$source_dir/$picture" ] || fail "the README shows $picture, which does not exist"
-    grep -qxF -- "-rw-r--r-- ./usr/share/doc/orbits/$picture" "$build.contents" ||
-        fail "$picture is not in the package beside the README"
+step "the README's pages and pictures are beside it, the pictures what the programs draw today"
+# The README links into docs/, whose pages link only among themselves and back to the README
+# (the docs test checks that), so with all of docs/ beside it every link works here too.
+grep -q '](docs/[^)]*\.png)' "$source_dir/README.md" || fail "the README shows no pictures"
+grep -q '](docs/[^)]*\.md)' "$source_dir/README.md" || fail "the README links to no page"
+for file in "$source_dir"/docs/*.md "$source_dir"/docs/*.png; do
+    file=docs/${file##*/}
+    grep -qxF -- "-rw-r--r-- ./usr/share/doc/orbits/$file" "$build.contents" ||
+        fail "$file is not in the package beside the README"
 done
 keys=1
 for map in half-turn doubling shift; do
@@ -87,8 +97,15 @@ for map in half-turn doubling shift; do
     keys=$((keys + 1))
 done
 
+if [ "${ORBITS_TEST_INSTALL_PACKAGE:-0}" != 1 ]; then
+    echo "SKIP the installation with dpkg: it changes this machine's packages, so it runs only" \
+        "with ORBITS_TEST_INSTALL_PACKAGE=1 (as CI sets it)"
+    echo "PASS"
+    exit 0
+fi
 if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIP the installation: dpkg -i needs root (this runs as $(id -un))"
+    echo "SKIP the installation with dpkg: it needs root (this runs as $(id -un))"
+    echo "PASS"
     exit 0
 fi
 

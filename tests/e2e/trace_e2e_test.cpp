@@ -89,7 +89,9 @@ TEST_F(TraceProgram, PipeGetsTheSameBytesAsAFile) {
 // bytes. The terminal is raw, so that it passes CR LF through as they are.
 TEST_F(TraceProgram, TerminalGetsTheSameBytesAsAFile) {
     const std::string expected = Trace(2);
-    const auto [master, terminal] = testing::OpenRawTerminal();
+    const testing::Terminal pty = testing::OpenRawTerminal();
+    const int master = pty.master;
+    const int terminal = pty.terminal;
     ASSERT_GE(master, 0);
     ASSERT_GE(terminal, 0);
     const pid_t reader = testing::StartChild([&] {

@@ -139,7 +139,9 @@ TEST_F(TraceFaults, ReaderThatTakesTenBytesAndLeaves) {
 // A terminal whose other side is closed answers every write with EIO; it is a character
 // device, so the very first line fails.
 TEST_F(TraceFaults, TerminalThatIsGoneIsAnIoError) {
-    const auto [master, terminal] = testing::OpenRawTerminal();
+    const testing::Terminal pty = testing::OpenRawTerminal();
+    const int master = pty.master;
+    const int terminal = pty.terminal;
     ASSERT_GE(master, 0);
     ASSERT_GE(terminal, 0);
     close(master);
@@ -154,7 +156,9 @@ TEST_F(TraceFaults, TerminalThatIsGoneIsAnIoError) {
 // of the trace, line by line as written (raw mode keeps CR LF as they are).
 TEST_F(TraceFaults, TerminalThatGoesAwayWhileWritingIsAnIoError) {
     const std::string expected = Trace(200);
-    const auto [master, terminal] = testing::OpenRawTerminal();
+    const testing::Terminal pty = testing::OpenRawTerminal();
+    const int master = pty.master;
+    const int terminal = pty.terminal;
     ASSERT_GE(master, 0);
     ASSERT_GE(terminal, 0);
     const std::string shown = dir / "shown.txt";

@@ -286,7 +286,9 @@ SlowRun RunSlowly(const TempDir& dir, int err, const std::vector<int>& close_in_
 // terminal ends up where it was. Standard output gets the trace and nothing else.
 TEST_F(TraceManners, ProgressShowsOnATerminalAndIsErased) {
     const std::string expected = Trace(300);
-    const auto [master, terminal] = testing::OpenRawTerminal();
+    const testing::Terminal pty = testing::OpenRawTerminal();
+    const int master = pty.master;
+    const int terminal = pty.terminal;
     ASSERT_GE(master, 0);
     ASSERT_GE(terminal, 0);
     CloseOnExec(master);
@@ -349,7 +351,9 @@ TEST_F(TraceManners, NoProgressWhereItIsNotSeenAlone) {
     }
     {
         SCOPED_TRACE("standard output and standard error on one terminal");
-        const auto [master, terminal] = testing::OpenRawTerminal();
+        const testing::Terminal pty = testing::OpenRawTerminal();
+        const int master = pty.master;
+        const int terminal = pty.terminal;
         ASSERT_GE(master, 0);
         ASSERT_GE(terminal, 0);
         CloseOnExec(master);
@@ -385,20 +389,20 @@ TEST_F(TraceManners, PictureThatCannotBeOpenedIsAFailureToWrite) {
     EXPECT_EQ(ReadFile(out), "") << "nothing runs";
 }
 
-// The README shows the usage text byte for byte as --help prints it.
-TEST_F(TraceManners, ReadmeShowsTheHelpAsItIs) {
+// Its page in docs/ shows the usage text byte for byte as --help prints it.
+TEST_F(TraceManners, ItsPageShowsTheHelpAsItIs) {
     const std::string out = dir / "help.txt";
     const testing::Result result = testing::RunTrace({"--help"}, testing::ToFile(out));
     ASSERT_EQ(result.status, 0);
     const std::string help = ReadFile(out);
     ASSERT_EQ(help, TraceUsage());
-    const std::string readme = ReadFile(ORBITS_SOURCE_DIR "/README.md");
+    const std::string page = ReadFile(ORBITS_SOURCE_DIR "/docs/orbits-trace.md");
     const std::string fence = "```\n";
-    const std::size_t start = readme.find(fence + "Usage: orbits-trace");
-    ASSERT_NE(start, std::string::npos) << "no usage block in the README";
-    const std::size_t end = readme.find(fence, start + fence.size());
+    const std::size_t start = page.find(fence + "Usage: orbits-trace");
+    ASSERT_NE(start, std::string::npos) << "no usage block in docs/orbits-trace.md";
+    const std::size_t end = page.find(fence, start + fence.size());
     ASSERT_NE(end, std::string::npos);
-    EXPECT_EQ(readme.substr(start + fence.size(), end - start - fence.size()), help);
+    EXPECT_EQ(page.substr(start + fence.size(), end - start - fence.size()), help);
 }
 
 // The manual page names the limits the program keeps and every exit status.

@@ -29,7 +29,7 @@ inline Line MakeLine(int k) {
     char index[8];
     std::snprintf(index, sizeof index, "%3d", k);
     // Distinct digits per line, so a byte that went missing or moved is seen.
-    std::string number = " " + std::to_string(k % 10) + ".";
+    std::string number = {' ', static_cast<char>('0' + k % 10), '.'};
     while (number.size() < 23) number += static_cast<char>('0' + (number.size() + k) % 10);
     return {index, " : ", number};
 }

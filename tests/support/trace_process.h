@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -29,7 +30,11 @@ struct TempDir {
         char pattern[] = "/tmp/orbits-trace-test-XXXXXX";
         path = mkdtemp(pattern);
     }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+    // A directory that cannot be removed must not fail the test that used it.
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
 
@@ -66,7 +71,8 @@ inline StdoutSetup Closed() {
 }
 
 // A pseudo-terminal: `terminal` is the program's side, raw so that it passes CR LF on as they
-// are; `master` is what a terminal window reads. Both -1 when one cannot be had.
+// are; `master` is what a terminal window reads. Both -1 when one cannot be had. Take the two
+// ends into plain variables, not a structured binding: Clang 14 lets no lambda capture one.
 struct Terminal {
     int master = -1;
     int terminal = -1;

@@ -7,9 +7,11 @@ source=${1:?usage: build_page.sh SOURCE BUILD}
 build=${2:?usage: build_page.sh SOURCE BUILD}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-# Configured once; the build itself configures again when a CMakeLists.txt changes.
+# Configured once; the build itself configures again when a CMakeLists.txt changes. Warnings
+# are errors here, as in every build of ours.
 configure() {
-    [ -f "$build/CMakeCache.txt" ] || emcmake cmake -S "$source" -B "$build" -DORBITS_SYSTEM=web
+    [ -f "$build/CMakeCache.txt" ] ||
+        emcmake cmake -S "$source" -B "$build" -DORBITS_SYSTEM=web -DORBITS_WERROR=ON
 }
 if ! configure >"$log" 2>&1 || ! cmake --build "$build" -j 2 >>"$log" 2>&1; then
     cat "$log"

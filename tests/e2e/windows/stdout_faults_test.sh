@@ -29,8 +29,16 @@ step "a reader again: the next key runs the half-turn map again"
 cat <"$WORK/pipe" >"$trace" &
 reader=$!
 BACKGROUND_PIDS+=("$reader")
+# A key typed before the reader has the pipe open writes into a pipe without a reader again:
+# on a busy machine the reader can take that long to start.
+reader_has_pipe() { [ "$(readlink "/proc/$reader/fd/0")" = "$WORK/pipe" ]; }
+wait_until 30 reader_has_pipe 2>/dev/null || fail "the reader did not open the pipe"
 keys b
-sleep 0.5
+# The run's 21 full blocks (2688 of its 2699 bytes, as below) reaching the reader show that
+# it ran to its end without a failed write, the only thing that shows a box.
+trace_has_the_run() { [ "$(stat -c %s "$trace" 2>/dev/null)" -ge 2688 ] 2>/dev/null; }
+wait_until 30 trace_has_the_run ||
+    fail "the run after the failed one wrote $(stat -c %s "$trace") bytes"
 [ "$(box_count)" -eq 0 ] || fail "an error box for a write that can succeed"
 close_window
 expect_exit 0

@@ -3,6 +3,10 @@
 # the x86-64 ones run (wine64). Registered when the cross compilers, Wine and the X tools
 # are there (tools/install-deps installs them).
 
+option(ORBITS_WINDOWS_TESTS "Cross-build the Windows programs and test them under Wine" ON)
+if(NOT ORBITS_WINDOWS_TESTS)
+    return()
+endif()
 find_program(ORBITS_MINGW_I686 NAMES i686-w64-mingw32-g++-posix)
 find_program(ORBITS_MINGW_X86_64 NAMES x86_64-w64-mingw32-g++-posix)
 find_program(ORBITS_OBJDUMP_I686 NAMES i686-w64-mingw32-objdump)
@@ -26,9 +30,15 @@ if(NOT TARGET orbits-x-tool)
     return()
 endif()
 
-# One build per architecture, made with the rest of this build and remade (as far as it is
-# out of date) with every build of it. This build's orbits-icon, which writes the icon
-# file, saves each of them a build of the shared modules for this machine.
+# One build per architecture, made with the rest of this build. Its build step runs again
+# (and remakes what is out of date) only when a file it reads changed, or the icon tool: an
+# unchanged build of this tree leaves it alone. The glob is checked at every build, so a new
+# source file counts too. This build's orbits-icon, which writes the icon file, saves each
+# of them a build of the shared modules for this machine.
+file(GLOB_RECURSE windows_build_inputs CONFIGURE_DEPENDS LIST_DIRECTORIES false
+    ${PROJECT_SOURCE_DIR}/src/* ${PROJECT_SOURCE_DIR}/cmake/* ${PROJECT_SOURCE_DIR}/packaging/*)
+list(APPEND windows_build_inputs
+    ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${PROJECT_SOURCE_DIR}/README.md)
 include(ExternalProject)
 foreach(architecture i686 x86_64)
     ExternalProject_Add(orbits_windows_${architecture}
@@ -37,9 +47,11 @@ foreach(architecture i686 x86_64)
         CMAKE_ARGS
             -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-${architecture}.cmake
             -DCMAKE_BUILD_TYPE=Release -DORBITS_ICON_TOOL=$<TARGET_FILE:orbits-icon>
+            -DORBITS_WERROR=${ORBITS_WERROR}
         INSTALL_COMMAND ""
-        BUILD_ALWAYS ON
         DEPENDS orbits-icon)
+    ExternalProject_Add_StepDependencies(orbits_windows_${architecture} build
+        ${windows_build_inputs} $<TARGET_FILE:orbits-icon>)
 endforeach()
 
 # The probe that asks Windows (Wine) what it knows of the windows and the executables.

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The README and the pages under docs/ as a reader meets them, here and where they are
+# installed beside each other (the package's /usr/share/doc/orbits):
+#   - every relative link leads to a file; a page's links stay within docs/ or lead back to the
+#     README, since nothing else of the source tree is installed beside them;
+#   - every page is linked from the README, and every picture is shown somewhere;
+#   - the README stays short: at most 200 lines;
+#   - LICENSE holds the licence that packaging/copyright gives the package.
+#   docs_test.sh ROOT     (ROOT is the checkout's top)
+set -euo pipefail
+root=${1:?usage: docs_test.sh ROOT}
+cd "$root"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# links FILE: the targets of its Markdown links and pictures, outside code blocks, without
+# an #anchor; web addresses left out.
+links() {
+    awk '/^```/ { code = !code; next } !code' "$1" | grep -o '](\([^)]*\))' |
+        sed 's/^](//; s/)$//; s/#.*//' | grep -v -e '^[a-z]*:' -e '^$' || true
+}
+
+pages=(README.md docs/*.md)
+declare -A linked
+for page in "${pages[@]}"; do
+    folder=$(dirname "$page")
+    while IFS= read -r target; do
+        file=$(realpath -m --relative-to=. "$folder/$target")
+        linked[$file]=1
+        [ -f "$file" ] || fail "$page links to $target, which is not a file"
+        if [ "$page" != README.md ] && [[ $file != docs/* ]] && [ "$file" != README.md ]; then
+            fail "$page links to $target, outside docs/: not installed beside the pages"
+        fi
+    done < <(links "$page")
+done
+while IFS= read -r target; do
+    readme_links+=" $target "
+done < <(links README.md)
+for page in docs/*.md; do
+    [[ ${readme_links:-} == *" $page "* ]] || fail "the README does not link to $page"
+done
+for picture in docs/*.png; do
+    [ -n "${linked[$picture]:-}" ] || fail "$picture is shown on no page"
+done
+
+lines=$(wc -l <README.md)
+[ "$lines" -le 200 ] || fail "the README has $lines lines, more than 200: move some to docs/"
+
+# The licence text of packaging/copyright: its lines indented by one blank, " ." for an empty
+# line, after the stand-alone "License: NAME" paragraph's first line.
+expected=$(awk '/^License: [^ ]+$/ { text = ""; on = 1; next }
+    on && /^ \.$/ { text = text "\n"; next }
+    on && /^ / { text = text substr($0, 2) "\n"; next }
+    { on = 0 }
+    END { printf "%s", text }' packaging/copyright)
+holder=$(sed -n 's/^Copyright: \(.*\)$/Copyright \1/p' packaging/copyright | head -n 1)
+[ -n "$expected" ] && [ -n "$holder" ] || fail "packaging/copyright has no licence text"
+[ "$(cat LICENSE)" = "$(printf '%s\n\n%s' "$holder" "$expected")" ] ||
+    fail "LICENSE is not '$holder' and the licence text of packaging/copyright"
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failures"
+    exit 1
+fi
+echo "PASS: ${#pages[@]} pages, ${#linked[@]} linked files"
