@@ -6,7 +6,7 @@
 
 set -euo pipefail
 : "${ORBITS:?}" "${ORBITS_TRACE:?}" "${X_TOOL:?}"
-source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
 
 WORK=$(mktemp -d)
 BACKGROUND_PIDS=()

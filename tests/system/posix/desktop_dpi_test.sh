@@ -3,7 +3,7 @@
 # window follows it rather than the screen's own resolution: on a screen of $1 dpi with
 # Xft.dpi $2, the text height T is 13 x $2 / 96 rounded, and the client area 862 x 606 scaled
 # by T / 13. The runs use the whole client area.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 screen_dpi=${1:?screen dpi} desktop_dpi=${2:?Xft.dpi}
 case "$screen_dpi $desktop_dpi" in
     # T = 16.25 rounds to 16: 862 x 16 / 13 = 1060.9, 606 x 16 / 13 = 745.8.

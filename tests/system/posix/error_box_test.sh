@@ -11,7 +11,7 @@
 #    window says so on standard error and the status is not 0;
 #  - on a pipe whose reader has gone, the box comes up and the program goes on; SIGINT (Ctrl+C
 #    in the terminal) still ends it at once.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 
 start_x 1280x1024x24 96
 

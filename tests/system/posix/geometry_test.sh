@@ -3,7 +3,7 @@
 # no window manager, so no frame), 862 x 606 scaled by the text height (13 at 96 dpi, 16 at
 # 120), fixed size, its icon, plain non-white background before the first key; the runs use the whole
 # client area; closing it ends the program with status 0.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 dpi=${1:?96 or 120}
 case "$dpi" in
     96) screen=1280x1024x24 size=862x606 ;;

@@ -4,7 +4,7 @@
 # it: the trace is byte for byte that of the counting keys (where it can be read back),
 # the window shows the latest run's picture (also after minimize and restore), Escape does
 # not close it, and closing it ends the program with status 0.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 mode=${1:?file, pipe or null}
 
 start_x 1280x1024x24 96

@@ -7,7 +7,7 @@
 #    neither the X connection nor a font file can be opened in its place and receive the
 #    trace, and every key reports the failed write;
 #  - a terminal that has gone away (its other side closed, so every write fails with EIO).
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 : "${PTY_RUN:?}"
 
 start_x 1280x1024x24 96

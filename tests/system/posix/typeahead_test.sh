@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # 300 characters typed ahead with no delay all run, one after the other: the trace is that of
 # 300 keys and the window ends up showing the 300th picture.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 
 start_x 1280x1024x24 96
 trace="$WORK/trace.txt"

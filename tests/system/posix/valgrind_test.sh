@@ -7,7 +7,7 @@
 # Every run must end with its own status and no memcheck error: no invalid access, no use of
 # uninitialised memory, no memory definitely lost (the suppressions name only what the font
 # libraries under the toolkit lose themselves).
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 : "${VALGRIND_ORBITS:?}" "${VALGRIND_ORBITS_TRACE:?}"
 
 # 99 only ever means a memcheck error: the programs' own statuses are 0, 1 and 2.
