@@ -19,16 +19,17 @@ from window_scenario import CannotDo, Driver
 XVFB_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'xvfb.sh')
 
 
-def run(*command, check=True, timeout=30):
+def run(*command, check=True, timeout=30, quiet=False):
     """Runs a command to its end and returns its standard output as text; a command that fails
-    (when `check`) or does not end within `timeout` seconds fails the test."""
+    (when `check`) or does not end within `timeout` seconds fails the test. A `quiet` command's
+    output goes nowhere: one that leaves a server behind, which would hold a pipe open."""
+    output = subprocess.DEVNULL if quiet else subprocess.PIPE
     try:
-        done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=timeout, text=True)
+        done = subprocess.run(command, stdout=output, stderr=output, timeout=timeout, text=True)
     except subprocess.TimeoutExpired:
         raise Failure(f'{" ".join(command)}: no answer within {timeout} s') from None
     if check and done.returncode != 0:
-        raise Failure(f'{" ".join(command)} failed ({done.returncode}): {done.stderr.strip()}')
+        raise Failure(f'{" ".join(command)} failed ({done.returncode}): {done.stderr or ""}')
     return done.stdout
 
 
@@ -178,8 +179,12 @@ class XWindowDriver(Driver):
         """A pipe on standard output whose reader keeps all that comes in the trace file. The
         reader is there before the program writes."""
         os.mkfifo(self.fifo)
-        self.attach_reader(os.open(self.fifo, os.O_RDONLY | os.O_NONBLOCK))
-        return os.open(self.fifo, os.O_WRONLY)
+        reader = os.open(self.fifo, os.O_RDONLY | os.O_NONBLOCK)
+        # The writing end before the reader starts: reading a pipe that no one has open for
+        # writing is reading its end.
+        writer = os.open(self.fifo, os.O_WRONLY)
+        self.attach_reader(reader)
+        return writer
 
     def attach_reader(self, descriptor):
         os.set_blocking(descriptor, True)
