@@ -27,8 +27,8 @@ import re
 import sys
 import traceback
 
-from reference import (CLIENT_SIZES, RUN_BYTES, Failure, expect_trace, orbits_trace,
-                       size_text, wait_until)
+from reference import (CLIENT_SIZES, RUN_BYTES, Failure, expect, expect_equal, expect_trace,
+                       orbits_trace, size_text, wait_until)
 
 
 class CannotDo(Exception):
@@ -231,16 +231,6 @@ def step(text):
 
 def note(text):
     print(f'    {text}', flush=True)
-
-
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def expect_equal(actual, expected, what):
-    if actual != expected:
-        raise Failure(f'{what}: {actual!r}, expected {expected!r}')
 
 
 def attempt(what, action):

@@ -21,6 +21,16 @@ class Failure(Exception):
     pass
 
 
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def expect_equal(actual, expected, what):
+    if actual != expected:
+        raise Failure(f'{what}: {actual!r}, expected {expected!r}')
+
+
 def wait_until(condition, what, timeout=20.0):
     """Polls `condition` until it returns something true, and returns that. What a test waits
     for comes when the machine gets round to it, not after a fixed time."""

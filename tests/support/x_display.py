@@ -11,7 +11,6 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import time
 
 from reference import CLIENT_SIZES, Failure, orbits_trace, size_text, wait_until
 from window_scenario import CannotDo, Driver

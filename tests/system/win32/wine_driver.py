@@ -10,15 +10,14 @@ WINEPREFIX (the prefix that the set-up test made), ORBITS_TRACE and X_TOOL in th
 The tests share the prefix, so they run one at a time, and each leaves no Wine process behind."""
 
 import os
-import re
 import signal
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', '..', 'support')]
 
-from reference import Failure, wait_until  # noqa: E402
-from window_scenario import CannotDo, expect_equal, main, note  # noqa: E402
+from reference import Failure, expect_equal, wait_until  # noqa: E402
+from window_scenario import CannotDo, main, note  # noqa: E402
 from x_display import XWindowDriver, keys, parent, run, window_info, xdotool  # noqa: E402
 
 # Outputs whose failures show the box. The box gets the keyboard from a window manager, as on
