@@ -273,7 +273,8 @@ def finish(driver, status=0, trace=None, size=None, keys=None):
     if trace is not None:
         kept = driver.trace()
         if kept is None:
-            note('nothing keeps this standard output: the trace is not compared')
+            note('nothing keeps this standard output: only the cases that keep the trace show '
+                 'that no key ran that should not have')
         else:
             expect_trace(kept, trace, 'the trace')
 

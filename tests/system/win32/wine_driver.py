@@ -44,7 +44,8 @@ class WineDriver(XWindowDriver):
     def __init__(self):
         super().__init__()
         # Quiet, and without the downloads Wine offers for .NET and HTML rendering.
-        os.environ.update(WINEDEBUG='-all', WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d')
+        os.environ.update(WINEDEBUG='-all',
+                          WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d')
         self.environment = dict(os.environ)
         self.stop_wine()  # a test that was killed may have left its processes
         # One server for the whole test: Wine would stop it seconds after each program ends,
@@ -173,7 +174,7 @@ class WineDriver(XWindowDriver):
     def type_for_window_while_box_is_open(self, strokes):
         # The disabled main window cannot have the keyboard; the keys are typed at it all the
         # same, and posted to it as tools that type do.
-        xdotool('windowfocus', '--sync', self.window, check=False, timeout=5)
+        xdotool('windowfocus', self.window, check=False)
         keys(*strokes)
         note('the same characters also posted to the main window by the probe')
         self.probe('char', *[f'{ord(stroke):x}' for stroke in strokes])
