@@ -11,8 +11,8 @@ per system (the X11 window with xdotool, the Windows window under Wine, the page
                      picture, the keys go on after it, and an Enter typed ahead, behind the key
                      that fails, dismisses its box
     error_box        standard output fails and comes back: the box, keys for the window while
-                     it is open are dropped, the failed runs do not move the map on, and the
-                     key just after the box runs
+                     it is open are dropped, the failed run does not move the map on, and the
+                     key typed as the box goes runs
     tail_fails       the tail of the trace cannot be written when the window closes
     stdout_closed    standard output closed: every key shows the box
 
