@@ -18,10 +18,17 @@ wait_until() {
 # number it picks itself, so that several can run side by side; sets XVFB_PID, and once the
 # server is ready exports DISPLAY. Its log goes to DIR/xvfb.log; returns 1, with the log on
 # standard error, when it does not start.
+#
+# -noreset: by default the server resets itself whenever its last client leaves, and drops the
+# connections being made meanwhile; a short-lived client (an xprop that polls, an xdotool
+# search) leaving just as a program connects then fails that program with "cannot open
+# display", the more often the busier the machine. It also keeps what xrdb sets.
+# -r: no auto-repeat. A key that xdotool holds longer than the repeat delay (660 ms), because
+# the machine did not run it in time, would otherwise type again.
 start_xvfb() {
     local dir=$1 screen=${2:-1280x1024x24} dpi=${3:-96}
-    Xvfb -displayfd 3 -screen 0 "$screen" -dpi "$dpi" -nolisten tcp 3>"$dir/display" \
-        2>"$dir/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "$screen" -dpi "$dpi" -nolisten tcp -noreset -r \
+        3>"$dir/display" 2>"$dir/xvfb.log" &
     XVFB_PID=$!
     wait_until 10 test -s "$dir/display" || { cat "$dir/xvfb.log" >&2; return 1; }
     export DISPLAY=":$(head -n 1 "$dir/display")"

@@ -70,6 +70,8 @@ void Activate(Fl_Window& window) {
     XSetInputFocus(fl_display, fl_xid(&window), RevertToParent, CurrentTime);
 }
 
+class FltkWindow;
+
 // The Fl_Window itself: the toolkit calls its handle and draw.
 class FormWindow : public Fl_Window {
 public:
@@ -117,6 +119,21 @@ private:
     WindowEvents& events_;
 };
 
+// The error box's window. It tells its owner the moment it goes, however it goes (its OK
+// button, Enter, Escape, the window manager's close), not when the loop that waits for it next
+// looks: the toolkit handles a whole batch of events in one wait, and the keys typed just after
+// the box was dismissed, in the same batch, are the main window's again.
+class ErrorBoxWindow : public Fl_Window {
+public:
+    ErrorBoxWindow(int width, int height, FltkWindow& owner)
+        : Fl_Window(width, height), owner_(owner) {}
+
+    void hide() override;
+
+private:
+    FltkWindow& owner_;
+};
+
 int OnSystemEvent(void* event, void* data);
 
 void OnWindowCallback(Fl_Widget* window, void*) {
@@ -160,6 +177,12 @@ public:
         Fl::run();
     }
 
+    // The error box is gone: the window takes keys again, and has the keyboard.
+    void ErrorBoxClosed() {
+        events_.ErrorBoxClosed();
+        Activate(window_);
+    }
+
     // A property of the window changed: the frame's size may now be known.
     void PropertyChanged(const XPropertyEvent& event) {
         if (window_.shown() && event.window == fl_xid(&window_) &&
@@ -198,7 +221,7 @@ void FltkWindow::ShowErrorBox(const std::string& title, const std::string& text)
     fl_measure(label.c_str(), text_width, text_height);
     const ErrorBoxLayout layout = LayOutErrorBox(text_width, text_height);
 
-    Fl_Window box(layout.width, layout.height);
+    ErrorBoxWindow box(layout.width, layout.height, *this);
     box.copy_label(title.c_str());
     Fl_Box icon(layout.icon_x, layout.icon_y, layout.icon_size, layout.icon_size, "X");
     icon.box(FL_OVAL_BOX);
@@ -226,11 +249,18 @@ void FltkWindow::ShowErrorBox(const std::string& title, const std::string& text)
     fl_disable_transient_for = 1;
     box.show();
     fl_disable_transient_for = 0;
-    box.wait_for_expose();
+    // An Enter typed ahead, behind the key that failed, comes before the box is on the screen
+    // and dismisses it at once; the toolkit's own wait for the first expose would then wait
+    // for a box that is gone, for ever, and the program would take no key and no close again.
+    while (box.shown() && !IsOnScreen(box)) Fl::wait();
     Activate(box);
     while (box.shown()) Fl::wait();
-    events_.ErrorBoxClosed();
-    Activate(window_);
+}
+
+void ErrorBoxWindow::hide() {
+    const bool was_shown = shown();
+    Fl_Window::hide();
+    if (was_shown) owner_.ErrorBoxClosed();
 }
 
 void FltkWindow::WatchFrame() {

@@ -151,10 +151,24 @@
   const kRan = 1;
   const kFailed = 2;
 
+  // Whether the program has shown the error box and not yet heard that it went. The dialog's
+  // close event comes a task after the dialog closed: a key typed in between, which the
+  // browser may hand over first, must find the box gone.
+  let programHasBox = false;
+
+  function errorBoxClosed() {
+    if (!programHasBox) return;
+    programHasBox = false;
+    Module._orbits_form_error_box_closed();
+    keyField.focus({preventScroll: true});
+    requestFrame();
+  }
+
   // Hands one decoded key stroke to the program, which decides by its key policy, the one
   // every system asks, whether it is a character, and runs it if so. `codePoint` is the
   // character it typed, or -1 for none. Returns the outcome.
   function runStroke(kind, codePoint, ctrl, alt) {
+    if (!errorBox.open) errorBoxClosed();
     const outcome = Module._orbits_form_key(kind, codePoint, ctrl ? 1 : 0, alt ? 1 : 0);
     if (outcome === kRan || outcome === kFailed) {
       keysRun++;
@@ -330,11 +344,7 @@
       take(null);
     }
   });
-  errorBox.addEventListener('close', () => {
-    Module._orbits_form_error_box_closed();
-    keyField.focus({preventScroll: true});
-    requestFrame();
-  });
+  errorBox.addEventListener('close', errorBoxClosed);
 
   // The canvas keeps its size in device pixels; its size on the page follows the device
   // pixel ratio (which zooming changes), so that one canvas pixel stays one screen pixel.
@@ -411,6 +421,7 @@
     showError(title, text) {
       element('error-title').textContent = title;
       element('error-text').textContent = text;
+      programHasBox = true;
       errorBox.showModal();
       updateStatus();
     },

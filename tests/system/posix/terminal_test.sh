@@ -2,7 +2,7 @@
 # Started from a terminal, the program writes every line of the trace as it ends: after a
 # key the whole run is on the terminal at once (on a file, the last bytes would wait in the
 # buffer). The bytes are those of orbits-trace, CR LF included.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 : "${PTY_RUN:?}"
 
 start_x 1280x1024x24 96

@@ -2,7 +2,7 @@
 # The display goes away under the window (the X server ends, as when the session closes):
 # the program ends with a one-line message and status 1, and the tail of the trace that was
 # still in the buffer is written, not lost.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 
 start_x 1280x1024x24 96
 xvfb_pid=${BACKGROUND_PIDS[0]}

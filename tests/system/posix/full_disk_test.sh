@@ -8,7 +8,7 @@
 #    either; the program says so on standard error and exits with 1.
 # Exits with 77 (skipped) when not root or when mounting is refused (a container without
 # the right to mount).
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: mounting a 16 KiB file system needs root"

@@ -89,21 +89,21 @@ set_tests_properties(windows_prefix_removed PROPERTIES FIXTURES_CLEANUP windows_
 set_tests_properties(windows_prefix windows_prefix_removed PROPERTIES
     ENVIRONMENT "${windows_environment}" TIMEOUT 180 LABELS windows RESOURCE_LOCK wine_prefix)
 
-function(windows_test name script)
-    add_test(NAME ${name} COMMAND bash ${windows_tests_dir}/${script} ${ARGN})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "${windows_environment}" TIMEOUT 180 LABELS windows
-        FIXTURES_REQUIRED windows_prefix RESOURCE_LOCK wine_prefix)
-endfunction()
+# Each test starts the prefix's wineserver for itself, on its own X server, and stops it.
+set(windows_test_properties TIMEOUT 180 LABELS windows FIXTURES_REQUIRED windows_prefix
+    RESOURCE_LOCK wine_prefix)
 
-windows_test(windows_executables executables_test.sh)
-windows_test(windows_zip zip_test.sh)
-windows_test(windows_trace trace_test.sh)
-windows_test(windows_geometry_96dpi geometry_test.sh 96)
-windows_test(windows_geometry_120dpi geometry_test.sh 120)
-windows_test(windows_keys_stdout_file keys_test.sh file)
-windows_test(windows_keys_stdout_pipe keys_test.sh pipe)
-windows_test(windows_typeahead typeahead_test.sh)
-windows_test(windows_show_state show_state_test.sh)
-windows_test(windows_error_box error_box_test.sh)
-windows_test(windows_stdout_faults stdout_faults_test.sh)
+# The scenario every window passes, typed with xdotool and asked of Windows with the probe.
+include(${PROJECT_SOURCE_DIR}/tests/e2e/window_scenario.cmake)
+window_scenario_tests(windows ${windows_tests_dir}/wine_driver.py
+    CASES geometry_96dpi geometry_120dpi keys_stdout_file keys_stdout_pipe keys_stdout_null
+          typeahead disk_full error_box tail_fails stdout_closed
+    PROPERTIES ENVIRONMENT "${windows_environment}" ${windows_test_properties})
+
+# What only the Windows programs have: their executables and zip files, orbits-trace.exe,
+# and the launcher's show state.
+foreach(test IN ITEMS executables zip trace show_state)
+    add_test(NAME windows_${test} COMMAND bash ${windows_tests_dir}/${test}_test.sh)
+    set_tests_properties(windows_${test} PROPERTIES
+        ENVIRONMENT "${windows_environment}" ${windows_test_properties})
+endforeach()

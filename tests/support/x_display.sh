@@ -1,12 +1,14 @@
-# Shared by the window tests (sourced): a virtual X server of the test's own, the program
-# under test with its standard output where the test wants it, real key events, and checks
-# against orbits-trace, which runs the same key cycle without a display.
+# Shared by the bash tests of the windows that show on X, the X11 window's and the Windows
+# window's under Wine (sourced): a virtual X server of the test's own, the program under test
+# with its standard output where the test wants it, real key events, and checks against
+# orbits-trace, which runs the same key cycle without a display. x_display.py does the same
+# for the window scenario's drivers.
 #
 # Needs ORBITS, ORBITS_TRACE and X_TOOL (the programs' paths) in the environment.
 
 set -euo pipefail
 : "${ORBITS:?}" "${ORBITS_TRACE:?}" "${X_TOOL:?}"
-source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
 
 WORK=$(mktemp -d)
 BACKGROUND_PIDS=()

@@ -3,7 +3,7 @@
 # window follows it rather than the screen's own resolution: on a screen of $1 dpi with
 # Xft.dpi $2, the text height T is 13 x $2 / 96 rounded, and the client area 862 x 606 scaled
 # by T / 13. The runs use the whole client area.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 screen_dpi=${1:?screen dpi} desktop_dpi=${2:?Xft.dpi}
 case "$screen_dpi $desktop_dpi" in
     # T = 16.25 rounds to 16: 862 x 16 / 13 = 1060.9, 606 x 16 / 13 = 745.8.
@@ -18,15 +18,9 @@ width=${size%x*} height=${size#*x}
 # exactly its dpi.
 start_x 1600x1200x24 "$screen_dpi"
 step "Xft.dpi: $desktop_dpi in the server's resources"
-# Xvfb resets itself, resources included, whenever its last client leaves: one client stays
-# connected for the whole test, so that what xrdb sets lasts until the program starts.
-xdotool sleep 600 &
-BACKGROUND_PIDS+=("$!")
-desktop_dpi_is_set() {
-    echo "Xft.dpi: $desktop_dpi" | xrdb -nocpp -merge || fail "xrdb could not set Xft.dpi"
-    xrdb -query | grep -q "^Xft.dpi:[[:space:]]*$desktop_dpi$"
-}
-wait_until 5 desktop_dpi_is_set || fail "xrdb -query: $(xrdb -query)"
+# The server keeps them: it does not reset when its last client leaves.
+echo "Xft.dpi: $desktop_dpi" | xrdb -nocpp -merge || fail "xrdb could not set Xft.dpi"
+xrdb -query | grep -q "^Xft.dpi:[[:space:]]*$desktop_dpi$" || fail "xrdb -query: $(xrdb -query)"
 
 trace="$WORK/trace.txt"
 launch_orbits "$trace"

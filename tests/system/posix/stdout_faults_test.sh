@@ -6,8 +6,10 @@
 #  - started with standard output closed: descriptor 1 is held by /dev/null, read-only, so
 #    neither the X connection nor a font file can be opened in its place and receive the
 #    trace, and every key reports the failed write;
-#  - a terminal that has gone away (its other side closed, so every write fails with EIO).
-source "$(dirname "$0")/lib.sh"
+#  - a terminal that has gone away (its other side closed, so every write fails with EIO);
+#  - a pipe whose reader has gone: not SIGPIPE, the box; and SIGINT (Ctrl+C in the terminal)
+#    still ends the program at once, even with the box open.
+source "$(dirname "$0")/../../support/x_display.sh"
 : "${PTY_RUN:?}"
 
 start_x 1280x1024x24 96
@@ -88,4 +90,16 @@ failing_key b
 close_window
 expect_exit 0
 [ ! -s "$WORK/orbits.err" ] || fail "something said on standard error"
+
+step "a pipe without a reader: the box, not the end of the program"
+mkfifo "$WORK/reader-gone"
+(: <"$WORK/reader-gone") &  # opens the pipe, so that the program can start, and leaves at once
+launch_orbits "$WORK/reader-gone"
+failing_key a
+
+step "SIGINT ends it at once, even with the box open"
+keys b
+wait_box
+kill -INT "$ORBITS_PID"
+expect_exit $((128 + 2))
 echo "PASS"

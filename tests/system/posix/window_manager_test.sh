@@ -2,7 +2,7 @@
 # Under a window manager that frames the window: the frame's outer corner, not the client
 # area, is at 198, 171; the client area keeps its size; keys and pictures work as without
 # one, and the picture comes back after minimize and restore.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 
 start_x 1280x1024x24 96
 # It keeps a window's static gravity, so that a program that ignores the frame ends up with

@@ -18,35 +18,29 @@ add_test(NAME web_page COMMAND bash ${web_e2e_dir}/build_page.sh ${PROJECT_SOURC
 set_tests_properties(web_page PROPERTIES FIXTURES_SETUP web_page TIMEOUT 900 LABELS web
     PROCESSORS 2)
 
-# Debian's python3, for which python3-selenium is installed, whatever python3 the PATH finds;
-# -B: running the tests writes nothing into the source tree.
-function(web_e2e_test case)
+set(web_environment "ORBITS_TRACE=$<TARGET_FILE:orbits-trace>"
+    "PNG_PIXELS=$<TARGET_FILE:orbits-png-pixels>" "ORBITS_PAGE=${web_page_dir}/orbits.html")
+
+# The scenario every window passes, typed through chromedriver.
+include(${PROJECT_SOURCE_DIR}/tests/e2e/window_scenario.cmake)
+window_scenario_tests(web ${web_e2e_dir}/page_driver.py
+    CASES geometry_96dpi geometry_120dpi keys typeahead disk_full error_box
+    PROPERTIES ENVIRONMENT "${web_environment}" FIXTURES_REQUIRED web_page TIMEOUT 120 LABELS web)
+
+# What only the page does. Debian's python3, for which python3-selenium is installed, whatever
+# python3 the PATH finds; -B: running the tests writes nothing into the source tree.
+foreach(case IN ITEMS page_file downloads device_pixel_ratio_2 ten_thousand_keys cannot_start
+        save_picture_without_an_image)
     add_test(NAME web_${case} COMMAND /usr/bin/python3 -B ${web_e2e_dir}/web_test.py ${case}
         ${web_page_dir}/orbits.html)
-    set_tests_properties(web_${case} PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 120
-        LABELS web ENVIRONMENT
-        "ORBITS_TRACE=$<TARGET_FILE:orbits-trace>;PNG_PIXELS=$<TARGET_FILE:orbits-png-pixels>")
-endfunction()
-
-web_e2e_test(page_file)
-web_e2e_test(keys)
-web_e2e_test(downloads)
-web_e2e_test(device_pixel_ratio_2)
-web_e2e_test(typeahead)
-web_e2e_test(error_box)
-web_e2e_test(ten_thousand_keys)
-web_e2e_test(cannot_start)
-web_e2e_test(save_picture_without_an_image)
+    set_tests_properties(web_${case} PROPERTIES ENVIRONMENT "${web_environment}"
+        FIXTURES_REQUIRED web_page TIMEOUT 120 LABELS web)
+endforeach()
 
 # The page on phones, a tablet and desktops, in the browser's device emulation.
-function(web_screen_test screen)
+foreach(screen IN ITEMS phone small_phone tablet laptop desktop smallest)
     add_test(NAME web_screen_${screen} COMMAND /usr/bin/python3 -B ${web_e2e_dir}/screen_test.py
         ${screen} ${web_page_dir}/orbits.html)
-    set_tests_properties(web_screen_${screen} PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 120
-        LABELS web ENVIRONMENT
-        "ORBITS_TRACE=$<TARGET_FILE:orbits-trace>;PNG_PIXELS=$<TARGET_FILE:orbits-png-pixels>")
-endfunction()
-
-foreach(screen phone small_phone tablet laptop desktop smallest)
-    web_screen_test(${screen})
+    set_tests_properties(web_screen_${screen} PROPERTIES ENVIRONMENT "${web_environment}"
+        FIXTURES_REQUIRED web_page TIMEOUT 120 LABELS web)
 endforeach()

@@ -16,22 +16,23 @@ set(window_e2e_environment
     "PTY_RUN=$<TARGET_FILE:orbits-pty-run>"
     "LSAN_OPTIONS=suppressions=${window_e2e_dir}/lsan.supp:print_suppressions=0")
 
+# The scenario every window passes, typed with xdotool.
+include(${PROJECT_SOURCE_DIR}/tests/e2e/window_scenario.cmake)
+window_scenario_tests(window ${window_e2e_dir}/x11_driver.py
+    CASES geometry_96dpi geometry_120dpi keys_stdout_file keys_stdout_pipe keys_stdout_null
+          typeahead disk_full error_box tail_fails stdout_closed
+    PROPERTIES ENVIRONMENT "${window_e2e_environment}" TIMEOUT 120 LABELS window)
+
+# What only the X11 window does or meets.
 function(window_e2e_test name script)
     add_test(NAME ${name} COMMAND bash ${window_e2e_dir}/${script} ${ARGN})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "${window_e2e_environment}" TIMEOUT 120 LABELS window)
 endfunction()
 
-window_e2e_test(window_geometry_96dpi geometry_test.sh 96)
-window_e2e_test(window_geometry_120dpi geometry_test.sh 120)
 window_e2e_test(window_desktop_dpi_120_on_96 desktop_dpi_test.sh 96 120)
 window_e2e_test(window_desktop_dpi_96_on_120 desktop_dpi_test.sh 120 96)
-window_e2e_test(window_keys_stdout_file keys_test.sh file)
-window_e2e_test(window_keys_stdout_pipe keys_test.sh pipe)
-window_e2e_test(window_keys_stdout_null keys_test.sh null)
 window_e2e_test(window_stdout_terminal terminal_test.sh)
-window_e2e_test(window_error_box error_box_test.sh)
-window_e2e_test(window_typeahead typeahead_test.sh)
 window_e2e_test(window_under_window_manager window_manager_test.sh)
 window_e2e_test(window_without_display no_display_test.sh)
 window_e2e_test(window_display_lost display_lost_test.sh)

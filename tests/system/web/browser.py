@@ -5,15 +5,16 @@ Each Page starts a browser of its own with a fresh profile and a download direct
 own, and loads the page from its file URL."""
 
 import base64
-import hashlib
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
-import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
+from reference import Failure, wait_until  # noqa: E402
 
 CHROMIUM = '/usr/bin/chromium'
 CHROMEDRIVER = '/usr/bin/chromedriver'
@@ -24,22 +25,6 @@ BROWSER_FLAGS = [
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--disable-dev-shm-usage', '--window-size=1400,900',
 ]
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_until(condition, what, timeout=20.0):
-    """Polls `condition` until it returns something true, and returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f'gave up waiting: {what}')
-        time.sleep(0.02)
 
 
 class Page:
@@ -130,57 +115,3 @@ class Page:
                    f'the download {name}')
         with open(path, 'rb') as file:
             return file.read()
-
-
-def start_orbits_trace(keys, size=None, picture=None):
-    """Starts the Linux orbits-trace for `keys` keys (and its picture, when asked); its
-    result() is the trace."""
-    command = [os.environ['ORBITS_TRACE'], '--keys', str(keys)]
-    if size:
-        command += ['--size', size]
-    if picture:
-        command += ['--picture', picture]
-    process = subprocess.Popen(command, stdout=subprocess.PIPE)
-
-    class Running:
-        @staticmethod
-        def result():
-            output, _ = process.communicate()
-            if process.returncode != 0:
-                raise Failure(f'{" ".join(command)} failed with status {process.returncode}')
-            return output
-    return Running()
-
-
-def orbits_trace(keys, size=None, picture=None):
-    """The trace of the Linux orbits-trace for `keys` keys (and its picture, when asked)."""
-    return start_orbits_trace(keys, size, picture).result()
-
-
-def png_rgb(path):
-    """A PNG file's pixels as (width, height, RGB bytes), read by the project's own PNG
-    reader (orbits-png-pixels writes them as a binary PPM)."""
-    ppm = subprocess.run([os.environ['PNG_PIXELS'], path], check=True,
-                         stdout=subprocess.PIPE).stdout
-    magic, width, height, depth, pixels = ppm.split(maxsplit=4)
-    if magic != b'P6' or depth != b'255':
-        raise Failure(f'{path}: not read as an 8-bit picture')
-    return int(width), int(height), pixels
-
-
-def compare_pixels(actual, expected, what):
-    (width, height, pixels), (expected_width, expected_height, expected_pixels) = actual, expected
-    if (width, height) != (expected_width, expected_height):
-        raise Failure(f'{what}: {width}x{height}, expected {expected_width}x{expected_height}')
-    if pixels == expected_pixels:
-        return
-    differing = [i // 3 for i in range(0, len(pixels), 3)
-                 if pixels[i:i + 3] != expected_pixels[i:i + 3]]
-    first = differing[0]
-    raise Failure(f'{what}: {len(differing)} pixels differ, the first at '
-                  f'({first % width}, {first // width}): {tuple(pixels[3 * first:3 * first + 3])}, '
-                  f'expected {tuple(expected_pixels[3 * first:3 * first + 3])}')
-
-
-def sha256(data):
-    return hashlib.sha256(data).hexdigest()

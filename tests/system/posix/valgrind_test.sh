@@ -7,7 +7,7 @@
 # Every run must end with its own status and no memcheck error: no invalid access, no use of
 # uninitialised memory, no memory definitely lost (the suppressions name only what the font
 # libraries under the toolkit lose themselves).
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../support/x_display.sh"
 : "${VALGRIND_ORBITS:?}" "${VALGRIND_ORBITS_TRACE:?}"
 
 # 99 only ever means a memcheck error: the programs' own statuses are 0, 1 and 2.
@@ -25,17 +25,10 @@ expect_clean() {
 }
 # expect_window_exit LOG: the window program, closed, ends with status 0 and a clean log.
 expect_window_exit() {
-    # Valgrind's leak check at the end takes a while, longer on a busy machine. Under
-    # valgrind, in a full parallel test run, a close sent just after the error box went away
-    # has been seen to go unanswered; a user would close again, and so does this test, which
-    # is about memory, not closing (the other window tests close once and must end).
-    if ! wait_exit 30; then
-        echo "orbits still runs 30 s after the close ($(box_count) error boxes open): closing again"
-        close_window 2>/dev/null || true
-        if ! wait_exit 60; then
-            tail -n 5 "$1" >&2
-            fail "orbits still runs 90 s after the close ($(box_count) error boxes open)"
-        fi
+    # Valgrind's leak check at the end takes a while, longer on a busy machine.
+    if ! wait_exit 60; then
+        tail -n 5 "$1" >&2
+        fail "orbits still runs 60 s after the close ($(box_count) error boxes open)"
     fi
     expect_clean "$1" 0 "$STATUS"
 }

@@ -1,6 +1,6 @@
 # Shared by the Windows tests (sourced): the Windows programs run under Wine, in the prefix
-# that the set-up test made, on a virtual X server of the test's own. On top of the window
-# tests' helpers (../window/lib.sh), which start the server, type, take screenshots, find the
+# that the set-up test made, on a virtual X server of the test's own. On top of the X helpers
+# (tests/support/x_display.sh), which start the server, type, take screenshots, find the
 # error box and compare the trace and the pixels with the Linux orbits-trace.
 #
 # Needs in the environment: WINDOWS_ORBITS, WINDOWS_TRACE and WINDOWS_PROBE (the x86-64
@@ -13,7 +13,7 @@
 : "${WINDOWS_ORBITS:?}" "${WINDOWS_TRACE:?}" "${WINDOWS_PROBE:?}" "${WINE64:?}" "${WINESERVER:?}"
 : "${WINEPREFIX:?}"
 export ORBITS=$WINDOWS_ORBITS
-source "$(dirname "${BASH_SOURCE[0]}")/../window/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/x_display.sh"
 # Quiet, and without the downloads Wine offers for .NET and HTML rendering.
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 

@@ -12,9 +12,13 @@ environment."""
 import os
 import sys
 
-from selenium.webdriver.common.action_chains import ActionChains
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
 
-from browser import Failure, Page, compare_pixels, orbits_trace, png_rgb, wait_until
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+
+from browser import Page  # noqa: E402
+from reference import (Failure, compare_pixels, expect, orbits_trace, png_rgb,  # noqa: E402
+                       wait_until)
 
 # The viewport in CSS pixels, its device pixel ratio, touch, and the canvas the page must
 # choose, in device pixels (None where the header's height, which the fonts decide, decides
@@ -52,11 +56,6 @@ LAYOUT = """
             rendering: getComputedStyle(canvas).imageRendering,
             status: document.getElementById('status').textContent,
             focus: document.activeElement.id};"""
-
-
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def check_layout(layout, what):

@@ -1,0 +1,300 @@
+"""A virtual X server of the test's own, and a window program driven on it with real key events,
+checked with real screenshots: what the scenario's drivers share for the systems whose windows
+show on X (the X11 window, and the Windows window under Wine).
+
+The X server and the window manager are started by tools/xvfb.sh, as for the bash tests and
+the benchmarks. Needs ORBITS_TRACE and X_TOOL (orbits-x-tool) in the environment."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+
+from reference import CLIENT_SIZES, Failure, orbits_trace, size_text, wait_until
+from window_scenario import CannotDo, Driver
+
+XVFB_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'xvfb.sh')
+
+
+def run(*command, check=True, timeout=30, quiet=False):
+    """Runs a command to its end and returns its standard output as text; a command that fails
+    (when `check`) or does not end within `timeout` seconds fails the test. A `quiet` command's
+    output goes nowhere: one that leaves a server behind, which would hold a pipe open."""
+    output = subprocess.DEVNULL if quiet else subprocess.PIPE
+    try:
+        done = subprocess.run(command, stdout=output, stderr=output, timeout=timeout, text=True)
+    except subprocess.TimeoutExpired:
+        raise Failure(f'{" ".join(command)}: no answer within {timeout} s') from None
+    if check and done.returncode != 0:
+        raise Failure(f'{" ".join(command)} failed ({done.returncode}): {done.stderr or ""}')
+    return done.stdout
+
+
+def start_in_background(work, function, *arguments, result):
+    """Runs a function of tools/xvfb.sh that starts a server in the background, and returns
+    the variables it set, as `result` (shell words) names them. The server outlives the shell
+    that started it."""
+    script = f'source "{XVFB_SH}"; {function} "$@" >/dev/null || exit 1; echo {result}'
+    return run('bash', '-c', script, 'bash', work, *arguments).split()
+
+
+def x_tool(*arguments, check=True):
+    return run(os.environ['X_TOOL'], *arguments, check=check)
+
+
+def xdotool(*arguments, check=True, timeout=30):
+    return run('xdotool', *arguments, check=check, timeout=timeout)
+
+
+def keys(*names):
+    """Real key events (xdotool key names) for the window that has the keyboard."""
+    xdotool('key', '--delay', '30', *names)
+
+
+def visible_windows(caption):
+    found = xdotool('search', '--onlyvisible', '--name', f'^{caption}$', check=False)
+    return found.split()
+
+
+def window_info(window):
+    """What xwininfo says of a window: its corner on the screen and its size."""
+    info = run('xwininfo', '-id', window)
+
+    def number(label):
+        return int(re.search(rf'{label}: *(-?\d+)', info).group(1))
+    return {'x': number('Absolute upper-left X'), 'y': number('Absolute upper-left Y'),
+            'width': number('Width'), 'height': number('Height'), 'text': info}
+
+
+def parent(window):
+    """The window a window manager framed `window` in."""
+    tree = run('xwininfo', '-children', '-id', window)
+    return re.search(r'Parent window id: (0x[0-9a-f]+)', tree).group(1)
+
+
+class XWindowDriver(Driver):
+    """The scenario's driver for a window program on a virtual X server; a system's driver
+    says how to run its program and what its system adds (the methods that raise
+    NotImplementedError here, and the outputs it takes)."""
+
+    screens = {96: '1280x1024x24', 120: '1280x1024x24'}
+
+    def __init__(self):
+        self.work = tempfile.mkdtemp(prefix='orbits-window-')
+        self.servers = []       # the X server and the window manager
+        self.program = None     # the window program
+        self.reader = None      # what reads a pipe on standard output
+        self.window = self.box = None
+        self.output = None
+        self.file_size_limit = 'unlimited'
+        self.trace_path = os.path.join(self.work, 'trace.txt')
+        self.fifo = os.path.join(self.work, 'pipe')
+        self.environment = dict(os.environ)
+
+    # --- What a system's driver provides ---------------------------------------------------
+
+    def command(self):
+        """The command that runs the window program."""
+        raise NotImplementedError
+
+    def prepare(self, output, dpi):
+        """What the system needs on the new X server before the program starts."""
+
+    def open_output(self, output):
+        """Standard output for `output`: a path, a descriptor, or None for closed."""
+        raise CannotDo(f'no standard output of the kind {output}')
+
+    # --- The X server and the program ------------------------------------------------------
+
+    def start(self, output, dpi=96):
+        self.output = output
+        pid, display = start_in_background(self.work, 'start_xvfb', self.screens[dpi], str(dpi),
+                                           result='"$XVFB_PID $DISPLAY"')
+        self.servers.append(int(pid))
+        os.environ['DISPLAY'] = self.environment['DISPLAY'] = display
+        self.prepare(output, dpi)
+        stdout = self.open_output(output)
+        self.launch(stdout, self.file_size_limit)
+
+    def start_window_manager(self):
+        pid, = start_in_background(self.work, 'start_window_manager', result='"$WM_PID"')
+        self.servers.append(int(pid))
+
+    def launch(self, stdout, file_size_limit='unlimited'):
+        """Starts the program as from a terminal (a shell script starts background commands
+        with SIGINT ignored; env gives it back) with its standard output on `stdout`, waits
+        for its window and gives it the keyboard."""
+        command = ['env', '--default-signal=INT,HUP', 'prlimit',
+                   f'--fsize={file_size_limit}:unlimited', *self.command()]
+        errors = open(os.path.join(self.work, 'orbits.err'), 'wb')
+        if stdout is None:
+            command = ['sh', '-c', 'exec "$@" >&-', 'sh', *command]
+            self.program = subprocess.Popen(command, stderr=errors, env=self.environment)
+        elif isinstance(stdout, int):
+            self.program = subprocess.Popen(command, stdout=stdout, stderr=errors,
+                                            env=self.environment)
+            os.close(stdout)
+        else:
+            with open(stdout, 'wb') as file:
+                self.program = subprocess.Popen(command, stdout=file, stderr=errors,
+                                                env=self.environment)
+        errors.close()
+        found = xdotool('search', '--sync', '--onlyvisible', '--name', '^Form1$',
+                        check=False, timeout=60)
+        if not found:
+            raise Failure('no window captioned Form1')
+        self.window = found.split()[0]
+        xdotool('windowfocus', '--sync', self.window)
+
+    def stop(self):
+        for process in (self.program, self.reader):
+            if process and process.poll() is None:
+                process.kill()
+                process.wait()
+        for pid in reversed(self.servers):
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def said(self):
+        """What the program said on standard error."""
+        with open(os.path.join(self.work, 'orbits.err'), 'rb') as file:
+            return file.read().decode('utf-8', 'replace').replace('\r', '').strip()
+
+    def explain(self):
+        if os.path.exists(os.path.join(self.work, 'orbits.err')) and self.said():
+            print(f'--- standard error of the program:\n{self.said()}')
+
+    def alive(self):
+        return self.program.poll() is None
+
+    # --- Outputs ---------------------------------------------------------------------------
+
+    def pipe_with_reader(self):
+        """A pipe on standard output whose reader keeps all that comes in the trace file. The
+        reader is there before the program writes."""
+        os.mkfifo(self.fifo)
+        reader = os.open(self.fifo, os.O_RDONLY | os.O_NONBLOCK)
+        # The writing end before the reader starts: reading a pipe that no one has open for
+        # writing is reading its end.
+        writer = os.open(self.fifo, os.O_WRONLY)
+        self.attach_reader(reader)
+        return writer
+
+    def attach_reader(self, descriptor):
+        os.set_blocking(descriptor, True)
+        with open(self.trace_path, 'wb') as trace:
+            self.reader = subprocess.Popen(['cat'], stdin=descriptor, stdout=trace)
+        os.close(descriptor)
+
+    def pipe_without_reader(self):
+        """A pipe on standard output whose reader has gone: every write fails."""
+        os.mkfifo(self.fifo)
+        reader = os.open(self.fifo, os.O_RDONLY | os.O_NONBLOCK)
+        writer = os.open(self.fifo, os.O_WRONLY)
+        os.close(reader)
+        return writer
+
+    def mend_pipe(self):
+        """A reader for the pipe again. The program holds its writing end, so the reading end
+        opens at once, and the reader is there when this returns."""
+        self.attach_reader(os.open(self.fifo, os.O_RDONLY))
+
+    # --- Keys and pictures -----------------------------------------------------------------
+
+    def type_text(self, text):
+        xdotool('type', '--delay', '0', text)
+
+    def type_ahead(self, strokes):
+        """The program stopped while the keys are typed finds them all waiting, as on a busy
+        machine."""
+        typings = [self.typing(stroke) for stroke in strokes]
+        self.program.send_signal(signal.SIGSTOP)
+        try:
+            for typing in typings:
+                typing()
+        finally:
+            self.program.send_signal(signal.SIGCONT)
+
+    def expect_picture(self, keys, size=None, corner=None):
+        size = size or CLIENT_SIZES[96]
+        picture = os.path.join(self.work, f'expected-{keys}.png')
+        orbits_trace(keys, size, picture)
+        where = [str(corner[0]), str(corner[1])] if corner else []
+        done = subprocess.run([os.environ['X_TOOL'], 'expect', self.window, picture, '20', *where],
+                              stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0:
+            raise Failure(f'the window does not show the picture of {keys} keys at '
+                          f'{size_text(size)}: {done.stderr.strip()}')
+
+    def client_size(self):
+        info = window_info(self.window)
+        return info['width'], info['height']
+
+    def caption(self):
+        return xdotool('getwindowname', self.window).strip()
+
+    def plain_colour(self, behind_box=False):
+        over = [self.box_frame()] if behind_box else []
+        done = subprocess.run([os.environ['X_TOOL'], 'plain', self.window, *over],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0:
+            return None
+        return tuple(int(part) for part in done.stdout.split())
+
+    def box_frame(self):
+        """The window that lies over the main window where the box is."""
+        return self.box
+
+    def expect_focus(self, where):
+        focused = xdotool('getwindowfocus').strip()
+        if int(focused) != int(self.window):
+            raise Failure(f'the keyboard is with window {focused}, not the window {self.window}')
+
+    # --- The error box ---------------------------------------------------------------------
+
+    def box_count(self):
+        return len(visible_windows('orbits'))
+
+    def wait_box(self):
+        boxes = wait_until(lambda: visible_windows('orbits'), 'an error box captioned orbits')
+        self.box = boxes[0]
+        return xdotool('getwindowname', self.box).strip(), self.box_text_shown()
+
+    def box_text_shown(self):
+        raise NotImplementedError
+
+    def wait_no_box(self):
+        wait_until(lambda: self.box_count() == 0, 'the error box to go', timeout=10)
+
+    def dismiss_box(self):
+        self.give_box_the_keyboard()
+        keys('Return')
+        self.wait_no_box()
+
+    def give_box_the_keyboard(self):
+        xdotool('windowfocus', '--sync', self.box)
+
+    # --- Closing ---------------------------------------------------------------------------
+
+    def close(self):
+        """What the window manager's close button does."""
+        x_tool('close', self.window)
+        try:
+            status = self.program.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            raise Failure(f'the program still runs 20 s after the close '
+                          f'({self.box_count()} error boxes open)') from None
+        return status, self.said()
+
+    def trace(self):
+        if self.reader:
+            self.reader.wait(timeout=20)
+        if self.output in ('null', 'full', 'closed') or not os.path.exists(self.trace_path):
+            return None
+        with open(self.trace_path, 'rb') as file:
+            return file.read()

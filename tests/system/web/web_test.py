@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""What only the page does, in real headless Chromium, checked against the Linux orbits-trace
+(the scenario every window passes runs through page_driver.py):
+
+    web_test.py CASE PAGE            runs one case (the names are below)
+    web_test.py screenshot PAGE PNG  the page after three keys, for the README
+
+Needs ORBITS_TRACE (the Linux orbits-trace) and PNG_PIXELS (orbits-png-pixels) in the
+environment."""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
+
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+from browser import Page  # noqa: E402
+from reference import (RUN_BYTES, Failure, compare_pixels, expect, expect_equal,  # noqa: E402
+                       expect_trace, orbits_trace, png_rgb, sha256, start_orbits_trace,
+                       wait_until)
+
+SHOWN_LINES = 500  # the console shows the last 500 lines
+
+
+def expected_picture(page, keys, size=None):
+    path = os.path.join(page.work, f'expected-{keys}.png')
+    orbits_trace(keys, size=size, picture=path)
+    return png_rgb(path)
+
+
+def last_lines(trace_bytes, count):
+    """The console's text for a trace: its last `count` lines, without carriage returns."""
+    lines = trace_bytes.decode('ascii').replace('\r', '').splitlines(keepends=True)
+    return ''.join(lines[-count:])
+
+
+def expect_console(page, trace_bytes):
+    shown = page.script("return document.getElementById('console').textContent")
+    expect_equal(shown, last_lines(trace_bytes, SHOWN_LINES), 'the console')
+
+
+def type_keys(page, *keys):
+    ActionChains(page.driver).send_keys(*keys).perform()
+
+
+def case_downloads(path):
+    """Save trace downloads the exact bytes, CR LF included; Save picture a PNG of the
+    canvas's pixels; the keys go on at once after either."""
+    with Page(path) as page:
+        page.load()
+        type_keys(page, 'abcd')
+        page.wait_for_runs(4)
+        page.driver.find_element(By.ID, 'save-trace').click()
+        saved = page.downloaded('orbits-trace.txt')
+        expected = orbits_trace(4)
+        expect(saved == expected, f'the saved trace: {len(saved)} bytes, not the {len(expected)} '
+                                  'bytes of orbits-trace --keys 4')
+        page.driver.find_element(By.ID, 'save-picture').click()
+        saved_picture = os.path.join(page.downloads, 'orbits.png')
+        page.downloaded('orbits.png')
+        compare_pixels(png_rgb(saved_picture), expected_picture(page, 4), 'the saved picture')
+        type_keys(page, 'e')
+        page.wait_for_runs(5)
+
+
+def case_device_pixel_ratio_2(path):
+    """At device pixel ratio 2 the canvas has twice the pixels, shown at the designed size on
+    the page, and a run has 173 steps: orbits-trace at 1724x1212, byte for byte and pixel
+    for pixel."""
+    with Page(path, flags=['--force-device-scale-factor=2']) as page:
+        page.load()
+        state = page.script("""
+            const canvas = document.getElementById('form');
+            const rect = canvas.getBoundingClientRect();
+            return {ratio: devicePixelRatio, size: orbits.size(),
+                    canvas: [canvas.width, canvas.height], css: [rect.width, rect.height]};""")
+        expect_equal(state['ratio'], 2, 'devicePixelRatio')
+        expect_equal(state['size'], [1724, 1212], 'size()')
+        expect_equal(state['canvas'], [1724, 1212], 'the canvas in device pixels')
+        expect_equal(state['css'], [862, 606], 'the canvas on the page, in CSS pixels')
+        type_keys(page, Keys.ENTER)
+        page.wait_for_runs(1)
+        trace = page.trace()
+        lines = trace.split('\r\n')
+        expect_equal(len(lines), 173 + 2, 'lines of the run (173 steps, an empty line, the end)')
+        expect(lines[172].startswith('172 : '), f'the last step is not 172: {lines[172]!r}')
+        expect_trace(trace.encode('ascii'), orbits_trace(1, size=(1724, 1212)),
+                     'the trace at 1724x1212')
+        compare_pixels(page.canvas_rgb(), expected_picture(page, 1, (1724, 1212)),
+                       'the canvas at 1724x1212')
+
+
+def case_ten_thousand_keys(path):
+    """After 10,000 keys the page keeps the whole trace, shows only its last lines, and goes on
+    taking keys."""
+    reference = start_orbits_trace(10001)  # seconds in a sanitizer build: runs meanwhile
+    with Page(path) as page:
+        page.load()
+        # Synthetic key events, dispatched by a script: real ones through the driver take
+        # milliseconds each.
+        page.script("""
+            const field = document.getElementById('keys');
+            for (let i = 0; i < 10000; i++) {
+              field.dispatchEvent(
+                  new KeyboardEvent('keydown', {key: 'Enter', bubbles: true, cancelable: true}));
+            }""")
+        page.wait_for_runs(10000)
+        expected = reference.result()
+        digest = """
+            const done = arguments[0];
+            const hex = (byte) => byte.toString(16).padStart(2, '0');
+            crypto.subtle.digest('SHA-256', new TextEncoder().encode(orbits.trace())).then(
+                (hash) => done(Array.from(new Uint8Array(hash), hex).join('')));"""
+        expect_equal(page.driver.execute_async_script(digest), sha256(expected[:10000 * RUN_BYTES]),
+                     'the SHA-256 of the trace of 10,000 keys')
+        expect_console(page, expected[:10000 * RUN_BYTES])
+        type_keys(page, 'z')
+        page.wait_for_runs(10001)
+        expect_equal(page.driver.execute_async_script(digest), sha256(expected),
+                     'the SHA-256 of the trace of 10,001 keys')
+        expect_console(page, expected)
+
+
+def case_cannot_start(path):
+    """Without WebAssembly, or without JavaScript, the page says in words why it cannot
+    start."""
+    # V8 without its compilers (jitless, as hardened browsers run it) has no WebAssembly.
+    with Page(path, flags=['--js-flags=--jitless']) as page:
+        page.driver.get(page.url)
+        status = wait_until(lambda: page.script(
+            "const s = document.getElementById('status');"
+            "return s.classList.contains('problem') && s.textContent"), 'the message')
+        expect('WebAssembly' in status and 'cannot' in status, f'the message: {status!r}')
+        expect(page.script('return document.getElementById("program").hidden'),
+               'the program\'s part of the page is shown')
+        expect(page.script('return window.orbits === undefined'), 'window.orbits exists')
+    with Page(path, javascript=False) as page:
+        page.driver.get(page.url)
+        text = page.driver.find_element(By.TAG_NAME, 'body').text
+        expect('JavaScript is turned off' in text, f'no word about JavaScript: {text!r}')
+        expect('Starting' not in text, f'the page claims to be starting: {text!r}')
+        expect('Save trace' not in text, f'the program\'s part of the page is shown: {text!r}')
+
+
+def case_page_file(path):
+    """One self-contained file within its weight: the WebAssembly is inside, and nothing
+    refers to another file or the network."""
+    size = os.path.getsize(path)
+    expect(size <= 300_000, f'the page weighs {size} bytes, more than 300 KB')
+    with open(path, encoding='utf-8') as file:
+        html = file.read()
+    expect('data:application/octet-stream;base64,AGFzbQ' in html,
+           'no WebAssembly module (\\0asm) in the page as base64')
+    references = re.findall(r'''\s(?:src|href)\s*=\s*["'](?!data:|#)([^"']*)''', html)
+    expect(not references, f'the page refers to other files: {references}')
+    expect(not re.search(r'\w+\.wasm\b', html), 'the page names a .wasm file')
+    print(f'the page: {size} bytes')
+
+
+def screenshot(path, output):
+    """The page after three keys, in a viewport just large enough for all of it."""
+    with Page(path) as page:
+        page.load()
+        type_keys(page, 'abc')
+        page.wait_for_runs(3)
+        compare_pixels(page.canvas_rgb(), expected_picture(page, 3), 'the canvas after 3 keys')
+        right, bottom = page.script("""
+            const main = document.getElementById('program').getBoundingClientRect();
+            const panel = document.getElementById('console-panel').getBoundingClientRect();
+            return [Math.ceil(panel.right + main.left), Math.ceil(main.bottom + main.left)];""")
+        page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': right, 'height': bottom, 'deviceScaleFactor': 1, 'mobile': False})
+        page.next_frame()
+        page.driver.save_screenshot(output)
+
+
+# The ways a browser has been seen to give no image of the canvas: toBlob calling back with
+# none, or never calling back; and toDataURL, the other way, giving an empty picture too.
+BREAK_TO_BLOB = {
+    'none': "HTMLCanvasElement.prototype.toBlob = function (done) { setTimeout(() => done(null)); };",
+    'never': 'HTMLCanvasElement.prototype.toBlob = function () {};',
+}
+BREAK_TO_DATA_URL = "HTMLCanvasElement.prototype.toDataURL = function () { return 'data:,'; };"
+
+
+def notice(page):
+    return page.script("const n = document.getElementById('notice');"
+                       "return n.hidden ? '' : n.textContent;")
+
+
+def case_save_picture_without_an_image(path):
+    """When toBlob gives no image (none, or no answer at all), Save picture still saves the
+    canvas's pixels, taken the other way; when that gives none either, the page says so, and
+    the next Save picture that works saves the one file."""
+    with Page(path) as page:
+        picture = expected_picture(page, 2)
+        for way, script in BREAK_TO_BLOB.items():
+            page.load()  # a fresh page each time; the downloads folder keeps what came before
+            type_keys(page, 'ab')
+            page.wait_for_runs(2)
+            page.script(script)
+            page.driver.find_element(By.ID, 'save-picture').click()
+            name = 'orbits.png' if way == 'none' else 'orbits (1).png'
+            page.downloaded(name)
+            compare_pixels(png_rgb(os.path.join(page.downloads, name)), picture,
+                           f'the picture saved when toBlob answers {way}')
+            expect_equal(notice(page), '', f'the notice when toBlob answers {way}')
+
+        page.load()
+        type_keys(page, 'ab')
+        page.wait_for_runs(2)
+        page.script(BREAK_TO_BLOB['none'] + BREAK_TO_DATA_URL)
+        page.driver.find_element(By.ID, 'save-picture').click()
+        said = wait_until(lambda: notice(page), 'a word that the picture was not saved')
+        expect('could not be saved' in said, f'the notice: {said!r}')
+        page.load()  # the browser's own toBlob again
+        type_keys(page, 'ab')
+        page.wait_for_runs(2)
+        page.driver.find_element(By.ID, 'save-picture').click()
+        page.downloaded('orbits (2).png')
+        expect_equal(sorted(os.listdir(page.downloads)),
+                     ['orbits (1).png', 'orbits (2).png', 'orbits.png'],
+                     'the downloads: none for the picture that could not be saved')
+        expect_equal(notice(page), '', 'the notice after a picture was saved')
+
+
+CASES = {name[len('case_'):]: function for name, function in globals().items()
+         if name.startswith('case_')}
+
+
+def main(arguments):
+    if len(arguments) == 3 and arguments[0] == 'screenshot':
+        screenshot(arguments[1], arguments[2])
+        return 0
+    if len(arguments) != 2 or arguments[0] not in CASES:
+        print(__doc__ + '\ncases: ' + ', '.join(CASES), file=sys.stderr)
+        return 2
+    try:
+        CASES[arguments[0]](arguments[1])
+    except Failure as failure:
+        print(f'FAIL: {failure}', file=sys.stderr)
+        return 1
+    print('PASS')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""The window scenario (tests/e2e/window_scenario.py) on the Windows window: orbits.exe under
+Wine, on a virtual X server of the test's own, typed into with xdotool, and asked with the probe
+(orbits-win-probe.exe) what Windows knows of its windows.
+
+    wine_driver.py CASE [ARGUMENT]
+
+Needs WINDOWS_ORBITS and WINDOWS_PROBE (x86-64 Windows programs), WINE64, WINESERVER and
+WINEPREFIX (the prefix that the set-up test made), ORBITS_TRACE and X_TOOL in the environment.
+The tests share the prefix, so they run one at a time, and each leaves no Wine process behind."""
+
+import os
+import signal
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', '..', 'support')]
+
+from reference import Failure, expect_equal, wait_until  # noqa: E402
+from window_scenario import CannotDo, main, note  # noqa: E402
+from x_display import XWindowDriver, keys, parent, run, window_info, xdotool  # noqa: E402
+
+# Outputs whose failures show the box. The box gets the keyboard from a window manager, as on
+# a desktop; without one Wine would leave it with the main window.
+BOX_OUTPUTS = ('full', 'failing', 'tail', 'closed')
+
+
+# Keys that type a character on X11 but none on Windows: the keyboard layout's translation of
+# the key gives no character, so no character message comes.
+NO_CHARACTER = {
+    'ctrl+Tab': 'Windows types no character for Ctrl+Tab',
+    'ctrl+alt+a': 'Ctrl+Alt is AltGr on Windows, and the US layout has no AltGr+A',
+}
+
+
+def utf16_units(character):
+    encoded = character.encode('utf-16-le')
+    return [f'{int.from_bytes(encoded[i:i + 2], "little"):x}' for i in range(0, len(encoded), 2)]
+
+
+class WineDriver(XWindowDriver):
+    failing_prefix = (0, 'a pipe whose reader has gone takes nothing')
+
+    def __init__(self):
+        super().__init__()
+        # Quiet, and without the downloads Wine offers for .NET and HTML rendering.
+        os.environ.update(WINEDEBUG='-all',
+                          WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d')
+        self.environment = dict(os.environ)
+        self.stop_wine()  # a test that was killed may have left its processes
+        # One server for the whole test: Wine would stop it seconds after each program ends,
+        # and start it (and its services) again, some two seconds, for the next.
+        run(os.environ['WINESERVER'], '-p', quiet=True)
+        self.told = set()
+
+    def stop_wine(self):
+        run(os.environ['WINESERVER'], '-k', check=False, quiet=True)
+        run(os.environ['WINESERVER'], '-w', check=False, quiet=True)
+
+    def stop(self):
+        super().stop()
+        self.stop_wine()
+
+    def command(self):
+        return [os.environ['WINE64'], os.environ['WINDOWS_ORBITS']]
+
+    def probe(self, *arguments):
+        """What the probe says, as a dictionary of its lines (`box` lists every button)."""
+        said = run(os.environ['WINE64'], os.environ['WINDOWS_PROBE'], *arguments)
+        lines = [line.split(' ', 1) for line in said.replace('\r', '').splitlines() if line]
+        return {name: value for name, value in lines} | {
+            'buttons': [value for name, value in lines if name == 'button']}
+
+    def expect_probe(self, values, *arguments):
+        shown = self.probe(*(arguments or ['window']))
+        for name, value in values.items():
+            expect_equal(shown.get(name), value, f'what Windows says of {name}')
+
+    def tell_once(self, text):
+        if text not in self.told:
+            self.told.add(text)
+            note(text)
+
+    def prepare(self, output, dpi):
+        # The system's resolution, set for every test since the prefix is shared.
+        run(os.environ['WINE64'], 'reg', 'add', r'HKCU\Control Panel\Desktop', '/v', 'LogPixels',
+            '/t', 'REG_DWORD', '/d', str(dpi), '/f', quiet=True)
+        if output in BOX_OUTPUTS:
+            self.start_window_manager()
+
+    def open_output(self, output):
+        if output == 'file':
+            return self.trace_path
+        if output in ('pipe', 'tail'):
+            return self.pipe_with_reader()
+        if output in ('null', 'full'):
+            return f'/dev/{output}'
+        if output == 'failing':
+            return self.pipe_without_reader()
+        if output == 'closed':
+            return None
+        return super().open_output(output)
+
+    def typing(self, stroke):
+        if isinstance(stroke, tuple):
+            raise CannotDo({'compose': 'a dead key needs a keysym that Wine\'s keyboard layout '
+                                       'lacks',
+                            'input_method': 'no input method runs under Wine here',
+                            'held': 'the test\'s X server repeats no key: how often a held key '
+                                    'repeats would be up to the scheduler'}[stroke[0]])
+        if stroke in NO_CHARACTER:
+            raise CannotDo(NO_CHARACTER[stroke])
+        if len(stroke) == 1 and ord(stroke) > 0x7f:
+            def post():
+                self.tell_once('characters beyond ASCII are posted by the probe as the character '
+                               'messages Windows delivers: typed with xdotool, Wine loses now '
+                               'and then a key whose keysym is not in the keyboard layout it '
+                               'read as it started')
+                self.probe('char', *utf16_units(stroke))
+            return post
+        return lambda: keys(stroke)
+
+    def check_placement(self, size):
+        # Without a window manager the X window is the client area alone.
+        self.expect_probe({'outer_corner': '198 171',
+                           'client_size': f'{size[0]} {size[1]}'})
+        info = window_info(self.window)
+        expect_equal(f'{info["x"]} {info["y"]}', self.probe('window')['client_corner'],
+                     'the client area on the screen, against where Windows has it')
+
+    def check_window(self, size):
+        # A single fixed border with the system menu and the minimize button only.
+        self.expect_probe({'caption': 'Form1', 'caption_bar': 'yes', 'system_menu': 'yes',
+                           'minimize_box': 'yes', 'maximize_box': 'no', 'sizing_border': 'no',
+                           'state': 'normal'})
+        # The system's size of icon for the desktop grows by 120 / 96.
+        icon = {862: 32, 1061: 40}[size[0]]
+        if f'Icon ({icon} x {icon})' not in run('xprop', '-id', self.window, '_NET_WM_ICON'):
+            raise Failure(f'no {icon} x {icon} icon for the desktop')
+
+    def check_background(self, colour):
+        face = tuple(int(part) for part in self.probe('window')['button_face'].split())
+        expect_equal(colour, face, 'the background, against the button-face colour')
+
+    def box_frame(self):
+        return parent(self.box)  # the window manager's frame
+
+    def minimize_and_restore(self):
+        self.probe('show', 'minimize')
+        self.expect_probe({'state': 'minimized'})
+        self.probe('show', 'restore')
+        wait_until(lambda: self.probe('window')['state'] == 'normal', 'the window restored')
+        xdotool('search', '--sync', '--onlyvisible', '--name', '^Form1$')
+        xdotool('windowfocus', '--sync', self.window)
+
+    def box_text_shown(self):
+        return self.probe('box').get('text')
+
+    def box_text(self, output):
+        return {'full': r'Disk full\.', 'failing': r'I/O error (109|232|233)\.',
+                'closed': r'I/O error 105\.'}[output]
+
+    def check_box(self):
+        # MessageBoxW with the error icon and one OK button, owned by no window; the main
+        # window is disabled meanwhile.
+        box = self.probe('box')
+        expect_equal((box.get('owner'), box.get('icon'), box['buttons'],
+                      box.get('main_window_enabled')), ('none', 'yes', ['OK'], 'no'),
+                     'the box\'s owner, icon, buttons and the main window enabled')
+
+    def give_box_the_keyboard(self):
+        xdotool('windowactivate', '--sync', self.box)
+
+    def type_for_window_while_box_is_open(self, strokes):
+        # The disabled main window cannot have the keyboard; the keys are typed at it all the
+        # same, and posted to it as tools that type do.
+        xdotool('windowfocus', self.window, check=False)
+        keys(*strokes)
+        note('the same characters also posted to the main window by the probe')
+        self.probe('char', *[f'{ord(stroke):x}' for stroke in strokes])
+
+    def check_after_box(self):
+        self.expect_probe({'enabled': 'yes', 'foreground': 'yes'})
+
+    def dismiss_box_and_type(self, stroke):
+        self.give_box_the_keyboard()
+        self.program.send_signal(signal.SIGSTOP)
+        try:
+            keys('Return', stroke)
+        finally:
+            self.program.send_signal(signal.SIGCONT)
+        self.wait_no_box()
+
+    def output_so_far(self):
+        if not self.reader:
+            return b''
+        with open(self.trace_path, 'rb') as file:
+            return file.read()
+
+    def mend_output(self):
+        self.mend_pipe()
+
+    def before_close(self):
+        # The reader goes once the run's full blocks have reached it.
+        wait_until(lambda: len(self.output_so_far()) >= 2688, 'the run at the reader')
+        self.reader.terminate()
+        self.reader.wait()
+
+    def tail_message(self):
+        return r'orbits: I/O error (109|232|233)'
+
+    def closed_output_ends(self, status, said):
+        # Wine hands a closed descriptor over as a handle that fails every write, not as no
+        # handle: the rest of a failed line then waits in the buffer, and fails again at the end.
+        if (status, said) != (0, '') and not (status == 1 and said == 'orbits: I/O error 105'):
+            raise Failure(f'status {status}, said {said!r}')
+
+
+if __name__ == '__main__':
+    sys.exit(main(WineDriver, sys.argv[1:]))
