@@ -17,8 +17,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 
 from browser import Page  # noqa: E402
-from reference import (Failure, compare_pixels, expect, orbits_trace, png_rgb,  # noqa: E402
-                       wait_until)
+from reference import (Failure, compare_pixels, expect, expect_trace, orbits_trace,  # noqa: E402
+                       png_rgb, wait_until)
 
 # The viewport in CSS pixels, its device pixel ratio, touch, and the canvas the page must
 # choose, in device pixels (None where the header's height, which the fonts decide, decides
@@ -106,13 +106,12 @@ def run_screen(name, path):
 
         ActionChains(page.driver).send_keys('ab').perform()
         page.wait_for_runs(2)
-        size = f'{width}x{height}'
-        expected = orbits_trace(2, size=size)
-        actual = page.trace().encode('utf-8')
-        expect(actual == expected, f'the trace of 2 keys is not orbits-trace --keys 2 --size {size}')
+        size = (width, height)
+        expect_trace(page.trace().encode('utf-8'), orbits_trace(2, size=size),
+                     f'the trace of 2 keys at {width}x{height}')
         picture_path = os.path.join(page.work, 'expected.png')
         orbits_trace(2, size=size, picture=picture_path)
-        compare_pixels(page.canvas_rgb(), png_rgb(picture_path), f'the canvas at {size}')
+        compare_pixels(page.canvas_rgb(), png_rgb(picture_path), f'the canvas at {width}x{height}')
         check_layout(page.script(LAYOUT), 'after two runs')
 
         # The view shrinks (a window made narrower, a phone turned), down to the smallest the
