@@ -39,8 +39,8 @@ endforeach()
 
 # The page on phones, a tablet and desktops, in the browser's device emulation.
 foreach(screen IN ITEMS phone small_phone tablet laptop desktop smallest)
-    add_test(NAME web_screen_${screen} COMMAND /usr/bin/python3 -B ${web_e2e_dir}/screen_test.py
-        ${screen} ${web_page_dir}/orbits.html)
+    add_test(NAME web_screen_${screen} COMMAND /usr/bin/python3 -B ${web_e2e_dir}/web_test.py
+        screen_${screen} ${web_page_dir}/orbits.html)
     set_tests_properties(web_screen_${screen} PROPERTIES ENVIRONMENT "${web_environment}"
         FIXTURES_REQUIRED web_page TIMEOUT 120 LABELS web)
 endforeach()
