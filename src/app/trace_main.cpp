@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batched_trace.h"
 #include "key_cycle.h"
 #include "picture_file.h"
 #include "png_file.h"
@@ -22,9 +23,9 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 // Standard output goes out in blocks this large when it is not a character device: a key's
-// trace is 2.7 kB, so a pipe or a file takes one system call per two dozen keys instead of
-// one per 128 bytes. On a character device every line still goes out as it ends.
-constexpr std::size_t kBlockSize = 64 * 1024;
+// trace is 2.7 kB, so a pipe or a file takes a system call or two per two dozen keys instead
+// of one per 128 bytes. On a character device every line still goes out as it ends.
+constexpr std::size_t kBlockSize = BatchedTrace::kBlockSize;
 
 // The progress line on standard error, when that is a terminal on which no trace appears.
 class Progress {
@@ -72,6 +73,14 @@ int WriteFailure(int code, PictureFile* picture_file = nullptr) {
     return Fail(kExitFailure, IoErrorMessage(code));
 }
 
+// Saves the picture: `status`, or the failure to save it.
+int SavePicture(PictureFile& picture_file, const TImage& image, int status) {
+    if (const std::string error = picture_file.Save(image.canvas()->bitmap()); !error.empty()) {
+        return Fail(kExitFailure, error);
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,13 +107,39 @@ int main(int argc, char** argv) {
         if (!picture_file->error().empty()) return Fail(kExitFailure, picture_file->error());
     }
 
-    // Only the picture of the last run is saved, and without --picture none: drawing the
-    // others would change no pixel of it.
     TImage image(options.width, options.height);
+    int code = kNoError;
+    OutputDevice& standard_output = StandardOutput();
+    if (options.keys > 0 && standard_output.Open() == kNoError &&
+        !standard_output.IsCharacterDevice()) {
+        // A file or a pipe: the trace is made and written on threads of their own, and the
+        // picture of the last run, or of the one a failed write cut short, made again after.
+        std::int64_t stop_byte = 0;
+        {
+            BatchedTrace trace(standard_output, options.keys, options.width);
+            Progress progress(options.keys);
+            // The line moves on as the keys do: a reader that stalls the trace stalls it.
+            std::int64_t keys_written = 0;
+            while (!trace.Wait(ProgressLine::kRewriteEvery)) {
+                if (const std::int64_t keys = trace.KeysWritten(); keys != keys_written) {
+                    keys_written = keys;
+                    progress.KeysDone(keys);
+                }
+            }
+            code = trace.Code();
+            stop_byte = trace.StopByte();
+        }
+        const int status = WriteFailure(code, picture_file.get());
+        if (!picture_file) return status;
+        DrawCutRun(image, stop_byte);
+        return SavePicture(*picture_file, image, status);
+    }
+
+    // A terminal, the null device, or no standard output at all: line by line, on this
+    // thread. Only the picture of the last run is saved, and without --picture none: drawing
+    // the others would change no pixel of it.
     KeyCycle cycle(image, output, picture_file ? Plotting::kLatestRun : Plotting::kNone);
     cycle.Start();
-
-    int code = kNoError;
     {
         Progress progress(options.keys);
         try {
@@ -119,13 +154,8 @@ int main(int argc, char** argv) {
             code = error.ErrorCode;
         }
     }
-    int status = WriteFailure(code, picture_file.get());
-    if (picture_file) {
-        cycle.DrawLatestRun();
-        if (const std::string error = picture_file->Save(image.canvas()->bitmap());
-            !error.empty()) {
-            status = Fail(kExitFailure, error);
-        }
-    }
-    return status;
+    const int status = WriteFailure(code, picture_file.get());
+    if (!picture_file) return status;
+    cycle.DrawLatestRun();
+    return SavePicture(*picture_file, image, status);
 }

@@ -39,15 +39,26 @@ void ClearImage(TImage& image) {
 
 namespace {
 
-// The line of step `index` with the number text `text`, in its four pieces.
-void WriteLine(TextOutput& output, int index, const RealTextChars& text) {
-    // The index field is one piece: right-aligned in three columns, wider when it needs more.
+// The line of step `index` with the number text `words`: written into the output's buffer in
+// one go where it fits there, otherwise in its four pieces.
+void WriteLine(TextOutput& output, int index, const RealTextWords& words) {
+    // The index field: right-aligned in three columns, wider when it needs more. Every run of
+    // an image narrower than 10,000 pixels has three columns exactly, in lines of 31 bytes.
     if (index >= 0 && index < 1000) {
-        // Every run of an image narrower than 10,000 pixels: three columns exactly, a piece
-        // of constant size that the output copies without a call.
         const char field[3] = {index < 100 ? ' ' : static_cast<char>('0' + index / 100),
                                index < 10 ? ' ' : static_cast<char>('0' + index / 10 % 10),
                                static_cast<char>('0' + index % 10)};
+        constexpr std::size_t kLineLength = sizeof field + 3 + kRealTextLength + 2;
+        if (char* const line = output.RoomForLine(kLineLength)) {
+            line[0] = field[0];
+            line[1] = field[1];
+            line[2] = field[2];
+            std::memcpy(line + 3, " : ", 3);
+            StoreRealText(line + 6, words);
+            std::memcpy(line + 6 + kRealTextLength, "\r\n", 2);
+            output.LineWritten(kLineLength);
+            return;
+        }
         output.Write({field, sizeof field});
     } else {
         char digits[12];
@@ -59,6 +70,8 @@ void WriteLine(TextOutput& output, int index, const RealTextChars& text) {
         output.Write({field, padding + length});
     }
     output.Write(" : ");
+    RealTextChars text;
+    StoreRealText(text.data(), words);
     output.Write({text.data(), text.size()});
     output.WriteLineEnd();
 }
@@ -68,7 +81,7 @@ void WriteLine(TextOutput& output, int index, const RealTextChars& text) {
 // known already; a text costs more than all the rest of its line.
 class RecentTexts {
 public:
-    const RealTextChars& TextOf(double a) {
+    RealTextWords TextOf(double a) {
         // Compared by their bits, so that -0 and 0 keep texts of their own. memcpy, not
         // std::bit_cast, which the C++ library of Debian's emscripten does not have.
         std::uint64_t bits;
@@ -78,7 +91,9 @@ public:
         }
         Entry& oldest = entries_[next_];
         next_ = 1 - next_;
-        oldest = {true, bits, RealText(a)};
+        oldest.known = true;
+        oldest.bits = bits;
+        oldest.text = RealTextAsWords(a);
         return oldest.text;
     }
 
@@ -86,7 +101,7 @@ private:
     struct Entry {
         bool known = false;
         std::uint64_t bits = 0;  // of the value: texts differ for 0 and -0
-        RealTextChars text;
+        RealTextWords text;
     };
     Entry entries_[2];
     int next_ = 0;
@@ -95,7 +110,7 @@ private:
 }  // namespace
 
 void WriteTraceLine(TextOutput& output, int index, double a) {
-    WriteLine(output, index, RealText(a));
+    WriteLine(output, index, RealTextAsWords(a));
 }
 
 namespace {
@@ -139,6 +154,17 @@ void TraceOrbit(int width, TextOutput& output, RandomSource& random, std::int32_
     plotted->reserve(static_cast<std::size_t>(std::max(last_index + 1, 0)));
     RunOrbit(last_index, output, random, selector, x0,
              [plotted](int, double a) { plotted->push_back(a); });
+}
+
+std::int64_t RunTextLength(int width) {
+    // The index field is three columns, then one more for each further digit of the index.
+    constexpr std::int64_t kLineWithoutIndex = 3 + kRealTextLength + 2;
+    const std::int64_t last_index = width / PlotStep;
+    std::int64_t length = (last_index + 1) * (3 + kLineWithoutIndex) + 2;
+    for (std::int64_t first_wider = 1000; first_wider <= last_index; first_wider *= 10) {
+        length += last_index - first_wider + 1;
+    }
+    return length;
 }
 
 void PlotOrbit(TImage& image, std::span<const double> plotted) {
