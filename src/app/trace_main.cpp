@@ -40,10 +40,16 @@ public:
     Progress& operator=(const Progress&) = delete;
 
     void KeysDone(std::int64_t done) {
-        if (line_) Show(line_->Update(done, std::chrono::steady_clock::now() - start_));
+        if (!line_) return;
+        const std::string text = line_->Update(done, std::chrono::steady_clock::now() - start_);
+        // Before the line is written, so that Ctrl+C blanks all of it even while it is.
+        BlankOnInterrupt(line_->ShownLength());
+        Show(text);
     }
     void Erase() {
-        if (line_) Show(line_->Erase());
+        if (!line_) return;
+        Show(line_->Erase());
+        BlankOnInterrupt(0);
     }
 
 private:
@@ -70,7 +76,18 @@ int WriteFailure(int code, PictureFile* picture_file = nullptr) {
         if (picture_file) picture_file->Abandon();
         EndForGoneReader();
     }
-    return Fail(kExitFailure, IoErrorMessage(code));
+    // The runtime's own name for the code, or its number with the system's words for it.
+    std::string message = IoErrorMessage(code);
+    if (const std::string words = SystemErrorText(code); !words.empty()) {
+        message += " (" + words + ")";
+    }
+    return Fail(kExitFailure, message);
+}
+
+// What this build's help tells of it.
+TraceBuildFacts FactsOfThisBuild() {
+    const GoneReaderEnding ending = HowGoneReaderEnds();
+    return {PngAvailable(), ending.status, ending.signal, SystemName()};
 }
 
 // Saves the picture: `status`, or the failure to save it.
@@ -93,7 +110,7 @@ int main(int argc, char** argv) {
 
     TextOutput output(StandardOutput(), kBlockSize);
     if (options.help || options.version) {
-        output.Write(options.help ? TraceUsage() : TraceVersion());
+        output.Write(options.help ? TraceUsage(FactsOfThisBuild()) : TraceVersion());
         return WriteFailure(output.Close());
     }
 

@@ -4,6 +4,7 @@
 // output as an output device, and the executable's name. Each backend folder beside this
 // file implements it for one system, and a program links exactly one of them.
 
+#include <cstddef>
 #include <string>
 
 #include "output_device.h"
@@ -38,5 +39,30 @@ bool IsTerminal(StandardStream stream);
 
 // The file name of the running executable, without its folder: "orbits", "orbits.exe".
 std::string ExecutableFileName();
+
+// ---------------------------------------------------------------------------------------------
+// What orbits-trace tells of this system: in its help, its messages and on its way out.
+
+// The system's name as its users know it: "Linux", "Windows".
+std::string SystemName();
+
+// How EndForGoneReader ends the process: the status a shell or a parent then sees, and the
+// signal the process dies by ("SIGPIPE"), empty where it exits with that status itself.
+struct GoneReaderEnding {
+    int status = 0;
+    std::string signal;
+};
+GoneReaderEnding HowGoneReaderEnds();
+
+// The system's own words for the error behind the I/O error `code`, met writing standard
+// output: "File too large" for the 1027 of a Linux file size limit. Empty where the system has
+// none, as for the codes it shares with the runtime's own ("Disk full").
+std::string SystemErrorText(int code);
+
+// While `length` is not 0, an interrupt from the keyboard (Ctrl+C) that ends the process first
+// blanks that many characters of the line that standard error shows last, as a line rewritten
+// in place there is blanked: carriage return, blanks, carriage return. Where interrupts were
+// ignored when the process started, they stay ignored.
+void BlankOnInterrupt(std::size_t length);
 
 }  // namespace orbits
