@@ -10,10 +10,12 @@ namespace orbits {
 
 namespace {
 
-constexpr int kMakers = 2;
 // Buffers besides the one each maker fills: made batches wait in them for the writer, so that
 // the makers go on while a write waits for its reader, and one is being written.
 constexpr int kSpareBuffers = 4;
+// A batch is about this long: four blocks, so that the threads hand over a batch once per
+// four blocks, and wake each other that rarely.
+constexpr std::int64_t kBatchBytes = 4 * BatchedTrace::kBlockSize;
 
 // A device that fails every write: a key cycle on it stops when its buffer fills.
 class FailingDevice : public OutputDevice {
@@ -46,21 +48,21 @@ private:
     BatchedTrace& trace_;
 };
 
-BatchedTrace::BatchedTrace(OutputDevice& device, std::int64_t keys, int width)
+BatchedTrace::BatchedTrace(OutputDevice& device, std::int64_t keys, int width, int makers)
     : device_(device),
       keys_(keys),
       width_(width),
       run_length_(RunTextLength(width)),
-      // About one block: the batches go out in some two writes each. A run is never longer
-      // than a block (16384 pixels make 52 KiB), so a batch has at least one key.
-      keys_per_batch_(std::max<std::int64_t>(1, kBlockSize / run_length_)),
+      // A run is never longer than a block (16384 pixels make 52 KiB), so a batch has at
+      // least one key.
+      keys_per_batch_(std::max<std::int64_t>(1, kBatchBytes / run_length_)),
       batch_count_((keys + keys_per_batch_ - 1) / keys_per_batch_) {
-    assert(keys >= 1);
+    assert(keys >= 1 && makers >= 1);
     const auto batch_bytes = static_cast<std::size_t>(keys_per_batch_ * run_length_);
     for (int i = 0; i < kSpareBuffers; ++i) free_.push_back(std::make_unique<char[]>(batch_bytes));
     made_.reserve(kSpareBuffers);
     threads_.emplace_back(&BatchedTrace::WriteBatches, this);
-    for (int i = 0; i < kMakers; ++i) threads_.emplace_back(&BatchedTrace::MakeBatches, this);
+    for (int i = 0; i < makers; ++i) threads_.emplace_back(&BatchedTrace::MakeBatches, this);
 }
 
 BatchedTrace::~BatchedTrace() {
@@ -79,10 +81,7 @@ bool BatchedTrace::Wait(std::chrono::steady_clock::duration timeout) {
     return over_.wait_for(lock, timeout, [this] { return Over(); });
 }
 
-std::int64_t BatchedTrace::KeysWritten() {
-    const std::lock_guard lock(mutex_);
-    return std::min(keys_, written_ * keys_per_batch_);
-}
+std::int64_t BatchedTrace::KeysWritten() { return bytes_written_.load() / run_length_; }
 
 int BatchedTrace::Code() {
     const std::lock_guard lock(mutex_);
@@ -171,6 +170,7 @@ void BatchedTrace::WriteBatches() {
             if (code != kNoError) break;
             done += count;
             offset += static_cast<std::int64_t>(count);
+            bytes_written_.store(offset);
         }
         {
             const std::lock_guard lock(mutex_);

@@ -1,11 +1,12 @@
 #pragma once
 
-// orbits-trace's keys for a file or a pipe: two threads make the trace in batches of whole
-// keys, each batch from where the key cycle stands at its first key, and a third writes the
-// batches in order while the next ones are made. The bytes are those of one key cycle; what a
-// failed write leaves, and where the keys stop, are those of one key cycle writing blocks of
-// kBlockSize, the way the program writes a file or a pipe without these threads.
+// orbits-trace's keys for a file or a pipe: one thread or more make the trace in batches of
+// whole keys, each batch from where the key cycle stands at its first key, and another writes
+// the batches in order while the next ones are made. The bytes are those of one key cycle;
+// what a failed write leaves, and where the keys stop, are those of one key cycle writing
+// blocks of kBlockSize, the way the program writes a terminal without these threads.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -25,8 +26,9 @@ public:
     static constexpr std::size_t kBlockSize = 64 * 1024;
 
     // Starts making the trace of `keys` keys (at least one) on an image `width` wide, from the
-    // program's start, and writing it to `device`, which is open and not a character device.
-    BatchedTrace(OutputDevice& device, std::int64_t keys, int width);
+    // program's start, on `makers` threads (at least one), and writing it to `device`, which is
+    // open and not a character device.
+    BatchedTrace(OutputDevice& device, std::int64_t keys, int width, int makers);
     // Stops the threads early if they still run, and waits for them.
     ~BatchedTrace();
     BatchedTrace(const BatchedTrace&) = delete;
@@ -35,7 +37,7 @@ public:
     // Waits until the whole trace is written or a write failed, for at most `timeout`: true
     // when it is over.
     bool Wait(std::chrono::steady_clock::duration timeout);
-    // The keys whose trace has been written in full.
+    // The keys whose trace has been written in full: it moves on with every block.
     std::int64_t KeysWritten();
 
     // Once over: 0, or the code of the failed write. Nothing after it is written.
@@ -75,6 +77,8 @@ private:
     int code_ = 0;
     std::int64_t stop_byte_ = 0;
     bool stopping_ = false;
+
+    std::atomic<std::int64_t> bytes_written_{0};  // read without the lock
 
     std::vector<std::thread> threads_;  // last: started once everything above is set up
 };

@@ -1,5 +1,6 @@
 // orbits-trace: the window program's key cycle without a display.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -84,6 +85,11 @@ int WriteFailure(int code, PictureFile* picture_file = nullptr) {
     return Fail(kExitFailure, message);
 }
 
+// The threads that make the trace on a file or a pipe. The writer and, for a pipe, its reader
+// take a processor of their own: on two processors one thread makes the trace, as another
+// would only take turns with them; a second helps where there are three or more.
+int Makers() { return std::clamp(ProcessorsAvailable() - 1, 1, 2); }
+
 // What this build's help tells of it.
 TraceBuildFacts FactsOfThisBuild() {
     const GoneReaderEnding ending = HowGoneReaderEnds();
@@ -133,7 +139,7 @@ int main(int argc, char** argv) {
         // picture of the last run, or of the one a failed write cut short, made again after.
         std::int64_t stop_byte = 0;
         {
-            BatchedTrace trace(standard_output, options.keys, options.width);
+            BatchedTrace trace(standard_output, options.keys, options.width, Makers());
             Progress progress(options.keys);
             // The line moves on as the keys do: a reader that stalls the trace stalls it.
             std::int64_t keys_written = 0;

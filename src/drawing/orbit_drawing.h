@@ -34,7 +34,9 @@ RealTextChars RealText(double v);
 // this way, so that a text is never read back in other pieces than it was stored in: a wider
 // read of bytes still on their way to memory would wait for them.
 struct RealTextWords {
-    std::uint64_t head = 0, middle = 0, tail = 0;
+    // Not in the order of the text: a compiler would copy the first two words as one wider
+    // piece, which would read back the two stores that made them as one.
+    std::uint64_t head = 0, tail = 0, middle = 0;
 };
 RealTextWords RealTextAsWords(double v);
 

@@ -45,20 +45,23 @@ void WriteLine(TextOutput& output, int index, const RealTextWords& words) {
     // The index field: right-aligned in three columns, wider when it needs more. Every run of
     // an image narrower than 10,000 pixels has three columns exactly, in lines of 31 bytes.
     if (index >= 0 && index < 1000) {
-        const char field[3] = {index < 100 ? ' ' : static_cast<char>('0' + index / 100),
-                               index < 10 ? ' ' : static_cast<char>('0' + index / 10 % 10),
-                               static_cast<char>('0' + index % 10)};
-        constexpr std::size_t kLineLength = sizeof field + 3 + kRealTextLength + 2;
+        // Three characters of their own rather than an array, which would go through memory
+        // and be read back in other pieces than it was written in.
+        const char hundreds = index < 100 ? ' ' : static_cast<char>('0' + index / 100);
+        const char tens = index < 10 ? ' ' : static_cast<char>('0' + index / 10 % 10);
+        const char ones = static_cast<char>('0' + index % 10);
+        constexpr std::size_t kLineLength = 3 + 3 + kRealTextLength + 2;
         if (char* const line = output.RoomForLine(kLineLength)) {
-            line[0] = field[0];
-            line[1] = field[1];
-            line[2] = field[2];
+            line[0] = hundreds;
+            line[1] = tens;
+            line[2] = ones;
             std::memcpy(line + 3, " : ", 3);
             StoreRealText(line + 6, words);
             std::memcpy(line + 6 + kRealTextLength, "\r\n", 2);
             output.LineWritten(kLineLength);
             return;
         }
+        const char field[3] = {hundreds, tens, ones};
         output.Write({field, sizeof field});
     } else {
         char digits[12];
@@ -81,7 +84,7 @@ void WriteLine(TextOutput& output, int index, const RealTextWords& words) {
 // known already; a text costs more than all the rest of its line.
 class RecentTexts {
 public:
-    RealTextWords TextOf(double a) {
+    const RealTextWords& TextOf(double a) {
         // Compared by their bits, so that -0 and 0 keep texts of their own. memcpy, not
         // std::bit_cast, which the C++ library of Debian's emscripten does not have.
         std::uint64_t bits;

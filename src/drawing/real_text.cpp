@@ -241,7 +241,11 @@ RealTextWords TextOfScaled(bool negative, std::uint64_t t, int exponent10) {
     const std::uint64_t tail = (low >> 48) | (std::uint64_t{'E'} << 16) |
                                (std::uint64_t(exponent10 < 0 ? '-' : '+') << 24) |
                                (std::uint64_t{kExponentDigits[magnitude10]} << 32);
-    return {head, middle, tail};
+    RealTextWords words;
+    words.head = head;
+    words.middle = middle;
+    words.tail = tail;
+    return words;
 }
 
 // The text of m × 2^-16 for 1 <= m <= 2^16: the value of every shift-map step and of most

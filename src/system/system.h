@@ -59,6 +59,10 @@ GoneReaderEnding HowGoneReaderEnds();
 // none, as for the codes it shares with the runtime's own ("Disk full").
 std::string SystemErrorText(int code);
 
+// The processors this process may run on: at least 1, and fewer than the machine has where
+// the process was confined to some (taskset).
+int ProcessorsAvailable();
+
 // While `length` is not 0, an interrupt from the keyboard (Ctrl+C) that ends the process first
 // blanks that many characters of the line that standard error shows last, as a line rewritten
 // in place there is blanked: carriage return, blanks, carriage return. Where interrupts were

@@ -34,9 +34,10 @@ void RunToEnd(BatchedTrace& trace) {
     }
 }
 
-// The same bytes as one key cycle, whatever the batches: 24 keys of 2699 bytes each on the
-// standard image (and a last batch of fewer), 1985 runs of 33 bytes on an image under 10
-// pixels wide, and a single run per batch at the widest. No write crosses the end of a block.
+// The same bytes as one key cycle, whatever the batches and however many threads make them:
+// 97 keys of 2699 bytes each to a batch on the standard image (and a last batch of fewer),
+// 7943 runs of 33 bytes on an image under 10 pixels wide, and five runs of 52 KiB at the
+// widest. No write crosses the end of a block.
 TEST(BatchedTrace, WritesWhatOneKeyCycleWritesInBlocks) {
     struct Case {
         const char* name;
@@ -44,26 +45,30 @@ TEST(BatchedTrace, WritesWhatOneKeyCycleWritesInBlocks) {
         int width;
     };
     const Case cases[] = {
-        {"one key", 1, 862},           {"one batch and one key", 25, 862},
-        {"a hundred keys", 100, 862},  {"runs of a single line", 5000, 9},
-        {"a run per batch", 7, 16384},
+        {"one key", 1, 862},
+        {"one batch and one key", 98, 862},
+        {"five hundred keys", 500, 862},
+        {"runs of a single line", 20000, 9},
+        {"runs of 52 KiB", 13, 16384},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeDevice device;
-        {
-            BatchedTrace trace(device, c.keys, c.width);
-            RunToEnd(trace);
-            EXPECT_EQ(trace.Code(), kNoError);
-            EXPECT_EQ(trace.KeysWritten(), c.keys);
-            EXPECT_EQ(trace.StopByte(), static_cast<std::int64_t>(device.received.size()));
-        }
-        EXPECT_TRUE(device.received == CycleTrace(c.keys, c.width)) << "not the same bytes";
-        std::int64_t offset = 0;
-        for (const std::size_t size : device.write_sizes) {
-            const auto end = offset + static_cast<std::int64_t>(size);
-            EXPECT_EQ(offset / kBlock, (end - 1) / kBlock) << "a write from byte " << offset;
-            offset = end;
+    for (const int makers : {1, 2, 3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << makers << " makers");
+            FakeDevice device;
+            {
+                BatchedTrace trace(device, c.keys, c.width, makers);
+                RunToEnd(trace);
+                EXPECT_EQ(trace.Code(), kNoError);
+                EXPECT_EQ(trace.KeysWritten(), c.keys);
+                EXPECT_EQ(trace.StopByte(), static_cast<std::int64_t>(device.received.size()));
+            }
+            EXPECT_TRUE(device.received == CycleTrace(c.keys, c.width)) << "not the same bytes";
+            std::int64_t offset = 0;
+            for (const std::size_t size : device.write_sizes) {
+                const auto end = offset + static_cast<std::int64_t>(size);
+                EXPECT_EQ(offset / kBlock, (end - 1) / kBlock) << "a write from byte " << offset;
+                offset = end;
+            }
         }
     }
 }
@@ -72,7 +77,7 @@ TEST(BatchedTrace, WritesWhatOneKeyCycleWritesInBlocks) {
 // written after the failed write, and the keys stop where a key cycle writing whole blocks
 // learns of it, the end of that block (or of the trace).
 TEST(BatchedTrace, FailedWriteLeavesAPrefixAndStopsAtTheEndOfItsBlock) {
-    const std::int64_t keys = 100;  // 269900 bytes: four full blocks and a part
+    const std::int64_t keys = 100;  // 269900 bytes: four full blocks and a part, two batches
     const std::string expected = CycleTrace(keys, 862);
     struct Case {
         std::int64_t accept;
@@ -94,7 +99,7 @@ TEST(BatchedTrace, FailedWriteLeavesAPrefixAndStopsAtTheEndOfItsBlock) {
         device.failing_writes = 1;  // a later write would succeed: none may come
         std::int64_t stop = 0;
         {
-            BatchedTrace trace(device, keys, 862);
+            BatchedTrace trace(device, keys, 862, 2);
             RunToEnd(trace);
             EXPECT_EQ(trace.Code(), kDiskFull);
             stop = trace.StopByte();
@@ -147,7 +152,7 @@ TEST(DrawCutRun, IsThePictureOfACycleThatFailedThere) {
 TEST(BatchedTrace, GivenUpItStopsItsThreads) {
     FakeDevice device;
     device.keep_bytes = false;
-    BatchedTrace trace(device, 1'000'000'000, 862);
+    BatchedTrace trace(device, 1'000'000'000, 862, 2);
     while (trace.KeysWritten() == 0) trace.Wait(std::chrono::milliseconds(1));
 }
 

@@ -72,7 +72,7 @@ TEST(SteadyMemory, BatchedTraceAllocatesNoMoreForMoreKeys) {
         device.keep_bytes = false;
         const long before = g_allocations.load();
         {
-            BatchedTrace trace(device, keys, 862);
+            BatchedTrace trace(device, keys, 862, 2);
             while (!trace.Wait(std::chrono::seconds(1))) {
             }
         }

@@ -4,6 +4,7 @@
 #   - an angle-bracket include is a standard C++ header, except in the modules that wrap a
 #     library or a system: png may include <png.h>, and only a backend folder under
 #     src/system/ may include system and toolkit headers (<unistd.h>, <FL/...>, <windows.h>).
+# A backend may implement the png module's interface with the system's own encoder (win32).
 # A backend's tools folder (system/NAME/tools) holds programs that run on the build machine
 # while the backend is built: they may use the shared modules, app included, but no system
 # header, since the build machine need not be the backend's system.
@@ -23,7 +24,7 @@ declare -A may_use=(
     [drawing]="drawing maps runtime"
     [window]="window runtime"
     [system]="system runtime"
-    [backend]="BACKEND system window runtime"
+    [backend]="BACKEND system window png runtime"
     [backend_tools]="TOOLS app drawing maps runtime png window system"
     [app]="app drawing maps runtime png window system"
 )

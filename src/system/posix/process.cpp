@@ -1,6 +1,7 @@
 // The POSIX side of system.h.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "descriptor_device.h"
 #include "system.h"
@@ -95,6 +97,14 @@ GoneReaderEnding HowGoneReaderEnds() { return {128 + SIGPIPE, "SIGPIPE"}; }
 std::string SystemErrorText(int code) {
     const int error = ErrnoOfIoErrorCode(code);
     return error != 0 ? std::strerror(error) : std::string();
+}
+
+int ProcessorsAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 namespace {

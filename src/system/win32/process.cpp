@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "handle_device.h"
@@ -96,6 +98,14 @@ std::string SystemErrorText(int code) {
         words.pop_back();
     }
     return Utf8FromUtf16(words);
+}
+
+int ProcessorsAvailable() {
+    DWORD_PTR process = 0, system = 0;
+    if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) || process == 0) {
+        return 1;
+    }
+    return std::popcount(static_cast<std::uint64_t>(process));
 }
 
 namespace {
