@@ -24,8 +24,9 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 // Standard output goes out in blocks this large when it is not a character device: a key's
-// trace is 2.7 kB, so a pipe or a file takes a system call or two per two dozen keys instead
-// of one per 128 bytes. On a character device every line still goes out as it ends.
+// trace is 2.7 kB, so a pipe or a file takes one system call per two dozen keys instead of one
+// per 128 bytes (the batched trace cuts its writes where these blocks end). On a character
+// device every line still goes out as it ends.
 constexpr std::size_t kBlockSize = BatchedTrace::kBlockSize;
 
 // The progress line on standard error, when that is a terminal on which no trace appears.

@@ -12,8 +12,10 @@ namespace orbits {
 class OutputDevice {
 public:
     virtual ~OutputDevice() = default;
-    // Called once, before the first write: 0, or the code that makes every write fail
-    // (kFileNotOpenForOutput for a device that is missing or open for reading only).
+    // Called before the first write: 0, or the code that makes every write fail
+    // (kFileNotOpenForOutput for a device that is missing or open for reading only). Every
+    // call gives the same answer: orbits-trace asks itself, to choose how to write, before its
+    // text output asks.
     virtual int Open() = 0;
     // True when lines should go out as they end (an interactive terminal or another
     // character device). Asked after a successful Open.
