@@ -59,7 +59,8 @@ BatchedTrace::BatchedTrace(OutputDevice& device, std::int64_t keys, int width, i
       batch_count_((keys + keys_per_batch_ - 1) / keys_per_batch_) {
     assert(keys >= 1 && makers >= 1);
     const auto batch_bytes = static_cast<std::size_t>(keys_per_batch_ * run_length_);
-    for (int i = 0; i < kSpareBuffers; ++i) free_.push_back(std::make_unique<char[]>(batch_bytes));
+    // Left uninitialised, as the text output's own: a short trace never touches most of them.
+    for (int i = 0; i < kSpareBuffers; ++i) free_.emplace_back(new char[batch_bytes]);
     made_.reserve(kSpareBuffers);
     threads_.emplace_back(&BatchedTrace::WriteBatches, this);
     for (int i = 0; i < makers; ++i) threads_.emplace_back(&BatchedTrace::MakeBatches, this);
