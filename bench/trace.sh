@@ -2,11 +2,15 @@
 # orbits-trace next to baselines measured in the same run, as medians of RUNS runs each,
 # taken in turn so that both see the same machine:
 #  - the trace of 100,000 keys (270 MB) through a pipe into cat, next to cat moving the same
-#    bytes from a file through a pipe into cat (target: at most 3 times as long);
+#    bytes from a file through a pipe into cat (target: at most 1.25 times as long: the trace is
+#    made on two threads while a third writes it, so the pipe is the limit);
 #  - 1,000 keys on a 16384 x 4096 image with the picture saved, next to a single key on the
 #    same image (target: at most 2 times as long): only the picture that is saved may cost.
 #
 #   bench/trace.sh [BUILD_DIR] [RUNS]      (BUILD_DIR defaults to build/release, RUNS to 3)
+#
+# The machine's other work changes both sides of a ratio; run it when `uptime` shows little
+# load. `taskset -c 0 bench/trace.sh` gives the figures on one core.
 set -euo pipefail
 
 build=${1:-build/release}
@@ -48,7 +52,7 @@ compare() {
 
 "$trace_program" --keys 100000 >"$work/trace.txt"
 echo "orbits-trace, median of $runs runs ($(stat -c %s "$work/trace.txt") bytes of trace):"
-compare "orbits-trace --keys 100000 | cat >/dev/null" "cat trace.txt | cat >/dev/null" 3 \
+compare "orbits-trace --keys 100000 | cat >/dev/null" "cat trace.txt | cat >/dev/null" 1.25 \
     "'$trace_program' --keys 100000 | cat >/dev/null" "cat '$work/trace.txt' | cat >/dev/null"
 rm -f "$work/trace.txt"
 

@@ -1,7 +1,8 @@
 # What the two Windows toolchain files share: Debian's mingw-w64 cross compiler for
 # ORBITS_MINGW_TARGET, the Win32 backend, and programs that import Windows system DLLs only.
-# Debian has no libpng for mingw, so orbits-trace is built without pictures; tests and
-# benchmarks run from a host build, which drives these programs under Wine.
+# orbits-trace saves its pictures through the system's own image encoder (the backend's build
+# settings say so); tests and benchmarks run from a host build, which drives these programs
+# under Wine.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${ORBITS_MINGW_PROCESSOR})
@@ -24,6 +25,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 set(ORBITS_SYSTEM win32 CACHE STRING "The system backend under src/system")
-set(ORBITS_PNG OFF CACHE BOOL "Build with libpng")
 set(ORBITS_TESTS OFF CACHE BOOL "Build the tests")
 set(ORBITS_BENCH OFF CACHE BOOL "Build the benchmarks")

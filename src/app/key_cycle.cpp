@@ -1,5 +1,7 @@
 #include "key_cycle.h"
 
+#include <cassert>
+
 namespace orbits {
 
 void KeyCycle::RunKey() {
@@ -24,6 +26,18 @@ void KeyCycle::RunKey() {
     }
     MapSelector = MapSelector + 1;
     if (MapSelector > kShiftMap) MapSelector = kHalfTurnMap;
+}
+
+void KeyCycle::SkipKeys(std::int64_t count) {
+    assert(count >= 0 && MapSelector >= kHalfTurnMap && MapSelector <= kShiftMap);
+    const std::int64_t steps = image_.Width() / PlotStep + 1;
+    // Key k from here runs map (MapSelector + k) mod 3: the first shift-map key is key
+    // kShiftMap - MapSelector, and every third one after it.
+    const std::int64_t first_shift = kShiftMap - MapSelector;
+    const std::int64_t shift_keys = count > first_shift ? (count - 1 - first_shift) / 3 + 1 : 0;
+    random.Skip(static_cast<std::uint64_t>(count + shift_keys * steps));
+    MapSelector = static_cast<std::int32_t>((MapSelector + count % 3) % 3);
+    has_run_ = false;
 }
 
 void KeyCycle::DrawLatestRun() {

@@ -35,6 +35,13 @@ public:
     // the map moves on, so the next key repeats the same map; draws made stay consumed.
     void RunKey();
 
+    // Moves on as `count` keys would, writing and drawing nothing: the next map and the random
+    // source end up where those keys leave them, in a few dozen steps however many keys. (A
+    // run's draws follow from its map and the image's width alone: its start value, and one
+    // per step of the shift map.) So a part of the trace can be made from its first key on.
+    // The latest run is then unknown: DrawLatestRun draws nothing until the next key.
+    void SkipKeys(std::int64_t count);
+
     // With kLatestRun: clears the image and plots the latest run on it, the whole run or,
     // when a failed write cut it short, its steps up to the failing one. The image then
     // holds exactly what kEveryRun would have left on it. Nothing before the first key.

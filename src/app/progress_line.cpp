@@ -6,6 +6,19 @@
 
 namespace orbits {
 
+std::string GroupedCount(std::int64_t count) {
+    const std::string digits = std::to_string(count);
+    std::string text;
+    // A comma before every digit with a multiple of three digits after it, but not before the
+    // first digit (or the minus sign).
+    const std::size_t first = count < 0 ? 1 : 0;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > first && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
 std::string TimeLeftText(std::chrono::duration<double> left) {
     const double seconds = std::max(1.0, std::ceil(left.count()));
     char text[64];
@@ -38,8 +51,8 @@ std::string ProgressLine::Update(std::int64_t done_keys, Duration elapsed) {
     const std::chrono::duration<double> left = std::chrono::duration<double>(elapsed) *
                                                static_cast<double>(total_keys_ - done_keys) /
                                                static_cast<double>(done_keys);
-    const std::string line = "orbits-trace: " + std::to_string(done_keys) + " of " +
-                             std::to_string(total_keys_) + " keys, " + TimeLeftText(left) + " left";
+    const std::string line = "orbits-trace: " + GroupedCount(done_keys) + " of " +
+                             GroupedCount(total_keys_) + " keys, " + TimeLeftText(left) + " left";
     std::string text(1, '\r');
     text += line;
     if (line.size() < shown_length_) text.append(shown_length_ - line.size(), ' ');

@@ -1,7 +1,7 @@
 #pragma once
 
 // The progress of a long run of keys as one line on a terminal, rewritten in place:
-// "orbits-trace: 1200 of 100000 keys, 1 min 23 s left". Only text and timing here: the
+// "orbits-trace: 1,200 of 100,000 keys, 1 min 23 s left". Only text and timing here: the
 // caller says how far the work is and how long it has taken, and writes what it gets back.
 
 #include <chrono>
@@ -34,11 +34,17 @@ public:
     // before the first line; empty when nothing was shown.
     std::string Erase();
 
+    // The characters Erase blanks: the longest line shown since the last Erase, 0 when none.
+    std::size_t ShownLength() const { return shown_length_; }
+
 private:
     std::int64_t total_keys_;
     std::size_t shown_length_ = 0;  // 0 while nothing is shown
     Duration next_rewrite_{};
 };
+
+// A count as people read it, its digits in groups of three: "999", "1,200", "100,000".
+std::string GroupedCount(std::int64_t count);
 
 // The time left as people say it, in seconds rounded up: "1 s", "59 s", "1 min 05 s",
 // "2 h 07 min" (minutes rounded up from an hour on).

@@ -1,5 +1,6 @@
 // orbits-trace: the window program's key cycle without a display.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "batched_trace.h"
 #include "key_cycle.h"
 #include "picture_file.h"
 #include "png_file.h"
@@ -22,9 +24,10 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 // Standard output goes out in blocks this large when it is not a character device: a key's
-// trace is 2.7 kB, so a pipe or a file takes one system call per two dozen keys instead of
-// one per 128 bytes. On a character device every line still goes out as it ends.
-constexpr std::size_t kBlockSize = 64 * 1024;
+// trace is 2.7 kB, so a pipe or a file takes one system call per two dozen keys instead of one
+// per 128 bytes (the batched trace cuts its writes where these blocks end). On a character
+// device every line still goes out as it ends.
+constexpr std::size_t kBlockSize = BatchedTrace::kBlockSize;
 
 // The progress line on standard error, when that is a terminal on which no trace appears.
 class Progress {
@@ -39,10 +42,16 @@ public:
     Progress& operator=(const Progress&) = delete;
 
     void KeysDone(std::int64_t done) {
-        if (line_) Show(line_->Update(done, std::chrono::steady_clock::now() - start_));
+        if (!line_) return;
+        const std::string text = line_->Update(done, std::chrono::steady_clock::now() - start_);
+        // Before the line is written, so that Ctrl+C blanks all of it even while it is.
+        BlankOnInterrupt(line_->ShownLength());
+        Show(text);
     }
     void Erase() {
-        if (line_) Show(line_->Erase());
+        if (!line_) return;
+        Show(line_->Erase());
+        BlankOnInterrupt(0);
     }
 
 private:
@@ -69,7 +78,31 @@ int WriteFailure(int code, PictureFile* picture_file = nullptr) {
         if (picture_file) picture_file->Abandon();
         EndForGoneReader();
     }
-    return Fail(kExitFailure, IoErrorMessage(code));
+    // The runtime's own name for the code, or its number with the system's words for it.
+    std::string message = IoErrorMessage(code);
+    if (const std::string words = SystemErrorText(code); !words.empty()) {
+        message += " (" + words + ")";
+    }
+    return Fail(kExitFailure, message);
+}
+
+// The threads that make the trace on a file or a pipe. The writer and, for a pipe, its reader
+// take a processor of their own: on two processors one thread makes the trace, as another
+// would only take turns with them; a second helps where there are three or more.
+int Makers() { return std::clamp(ProcessorsAvailable() - 1, 1, 2); }
+
+// What this build's help tells of it.
+TraceBuildFacts FactsOfThisBuild() {
+    const GoneReaderEnding ending = HowGoneReaderEnds();
+    return {PngAvailable(), ending.status, ending.signal, SystemName()};
+}
+
+// Saves the picture: `status`, or the failure to save it.
+int SavePicture(PictureFile& picture_file, const TImage& image, int status) {
+    if (const std::string error = picture_file.Save(image.canvas()->bitmap()); !error.empty()) {
+        return Fail(kExitFailure, error);
+    }
+    return status;
 }
 
 }  // namespace
@@ -84,7 +117,7 @@ int main(int argc, char** argv) {
 
     TextOutput output(StandardOutput(), kBlockSize);
     if (options.help || options.version) {
-        output.Write(options.help ? TraceUsage() : TraceVersion());
+        output.Write(options.help ? TraceUsage(FactsOfThisBuild()) : TraceVersion());
         return WriteFailure(output.Close());
     }
 
@@ -98,13 +131,39 @@ int main(int argc, char** argv) {
         if (!picture_file->error().empty()) return Fail(kExitFailure, picture_file->error());
     }
 
-    // Only the picture of the last run is saved, and without --picture none: drawing the
-    // others would change no pixel of it.
     TImage image(options.width, options.height);
+    int code = kNoError;
+    OutputDevice& standard_output = StandardOutput();
+    if (options.keys > 0 && standard_output.Open() == kNoError &&
+        !standard_output.IsCharacterDevice()) {
+        // A file or a pipe: the trace is made and written on threads of their own, and the
+        // picture of the last run, or of the one a failed write cut short, made again after.
+        std::int64_t stop_byte = 0;
+        {
+            BatchedTrace trace(standard_output, options.keys, options.width, Makers());
+            Progress progress(options.keys);
+            // The line moves on as the keys do: a reader that stalls the trace stalls it.
+            std::int64_t keys_written = 0;
+            while (!trace.Wait(ProgressLine::kRewriteEvery)) {
+                if (const std::int64_t keys = trace.KeysWritten(); keys != keys_written) {
+                    keys_written = keys;
+                    progress.KeysDone(keys);
+                }
+            }
+            code = trace.Code();
+            stop_byte = trace.StopByte();
+        }
+        const int status = WriteFailure(code, picture_file.get());
+        if (!picture_file) return status;
+        DrawCutRun(image, stop_byte);
+        return SavePicture(*picture_file, image, status);
+    }
+
+    // A terminal, the null device, or no standard output at all: line by line, on this
+    // thread. Only the picture of the last run is saved, and without --picture none: drawing
+    // the others would change no pixel of it.
     KeyCycle cycle(image, output, picture_file ? Plotting::kLatestRun : Plotting::kNone);
     cycle.Start();
-
-    int code = kNoError;
     {
         Progress progress(options.keys);
         try {
@@ -119,13 +178,8 @@ int main(int argc, char** argv) {
             code = error.ErrorCode;
         }
     }
-    int status = WriteFailure(code, picture_file.get());
-    if (picture_file) {
-        cycle.DrawLatestRun();
-        if (const std::string error = picture_file->Save(image.canvas()->bitmap());
-            !error.empty()) {
-            status = Fail(kExitFailure, error);
-        }
-    }
-    return status;
+    const int status = WriteFailure(code, picture_file.get());
+    if (!picture_file) return status;
+    cycle.DrawLatestRun();
+    return SavePicture(*picture_file, image, status);
 }

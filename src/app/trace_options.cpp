@@ -101,38 +101,77 @@ TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments
     return result;
 }
 
-std::string TraceUsage() {
+namespace {
+
+// `text` broken into lines of at most 79 columns at its blanks, each ended by a line feed.
+std::string Wrapped(const std::string& text) {
+    constexpr std::size_t kColumns = 79;
+    std::string wrapped;
+    std::size_t line_start = 0;
+    std::size_t word_start = 0;
+    while (word_start < text.size()) {
+        std::size_t word_end = text.find(' ', word_start);
+        if (word_end == std::string::npos) word_end = text.size();
+        if (wrapped.size() > line_start &&
+            wrapped.size() - line_start + 1 + (word_end - word_start) > kColumns) {
+            wrapped += '\n';
+            line_start = wrapped.size();
+        } else if (wrapped.size() > line_start) {
+            wrapped += ' ';
+        }
+        wrapped.append(text, word_start, word_end - word_start);
+        word_start = word_end + 1;
+    }
+    return wrapped + '\n';
+}
+
+}  // namespace
+
+std::string TraceUsage(const TraceBuildFacts& facts) {
     const TraceOptions defaults;
-    return std::string("Usage: orbits-trace [--keys N] [--size WxH] [--picture FILE.png]\n") +
-           "\n"
-           "Runs N key presses (default " +
-           std::to_string(defaults.keys) +
-           ") of the orbits key cycle without a display, on an\n"
-           "image of W x H pixels (default " +
-           std::to_string(defaults.width) + "x" + std::to_string(defaults.height) +
-           "), and writes exactly the trace the window\n"
-           "program writes for those keys to standard output: one numbered line per step,\n"
-           "an empty line after each run, CR LF line ends. The first key runs the half-turn\n"
-           "map, the second the doubling map, the third the shift map, and so on.\n"
-           "\n"
-           "  --keys N           number of key presses, 0 to " +
-           std::to_string(kMaxKeys) + "\n" + "  --size WxH         image size; each side at most " +
-           std::to_string(kMaxSide) + ", and at most " + std::to_string(kMaxPixels) + "\n" +
-           "                     pixels in all (as " + std::to_string(kMaxSide) + "x" +
-           std::to_string(kMaxPixels / kMaxSide) + ")\n" +
-           "  --picture FILE     save the picture of the last run as a PNG file; not \"-\":\n"
-           "                     standard output carries the trace\n"
-           "  --help             show this text\n"
-           "  --version          show the version\n"
-           "\n"
-           "When the keys take more than a second and standard error is a terminal (but\n"
-           "standard output is not), a line there shows the keys done and the time left.\n"
-           "\n"
-           "Exit status: 0 on success; 1 when standard output or the picture cannot be\n"
-           "written (what was written is an exact prefix of the trace); 2 for bad\n"
-           "arguments. When the reader of standard output goes away (orbits-trace | head),\n"
-           "the program ends at once and says nothing, with status 141 (on Linux by\n"
-           "SIGPIPE).\n";
+    std::string usage = "Usage: orbits-trace [--keys N] [--size WxH]";
+    if (facts.pictures) usage += " [--picture FILE.png]";
+    usage +=
+        "\n"
+        "\n"
+        "Runs N key presses (default " +
+        std::to_string(defaults.keys) +
+        ") of the orbits key cycle without a display, on an\n"
+        "image of W x H pixels (default " +
+        std::to_string(defaults.width) + "x" + std::to_string(defaults.height) +
+        "), and writes exactly the trace the window\n"
+        "program writes for those keys to standard output: one numbered line per step,\n"
+        "an empty line after each run, CR LF line ends. The first key runs the half-turn\n"
+        "map, the second the doubling map, the third the shift map, and so on.\n"
+        "\n"
+        "  --keys N           number of key presses, 0 to " +
+        std::to_string(kMaxKeys) + "\n" + "  --size WxH         image size; each side at most " +
+        std::to_string(kMaxSide) + ", and at most " + std::to_string(kMaxPixels) + "\n" +
+        "                     pixels in all (as " + std::to_string(kMaxSide) + "x" +
+        std::to_string(kMaxPixels / kMaxSide) + ")\n";
+    if (facts.pictures) {
+        usage +=
+            "  --picture FILE     save the picture of the last run as a PNG file; not \"-\":\n"
+            "                     standard output carries the trace\n";
+    }
+    usage +=
+        "  --help             show this text\n"
+        "  --version          show the version\n"
+        "\n"
+        "When the keys take more than a second and standard error is a terminal (but\n"
+        "standard output is not), a line there shows the keys done and the time left.\n"
+        "\n";
+    std::string statuses = std::string("Exit status: 0 on success; 1 when standard output ") +
+                           (facts.pictures ? "or the picture " : "") +
+                           "cannot be written (what was written is an exact prefix of the "
+                           "trace); 2 for bad arguments. When the reader of standard output goes "
+                           "away (orbits-trace | head), the program ends at once and says "
+                           "nothing, with status " +
+                           std::to_string(facts.gone_reader_status);
+    if (!facts.gone_reader_signal.empty()) {
+        statuses += " (on " + facts.system_name + " by " + facts.gone_reader_signal + ")";
+    }
+    return usage + Wrapped(statuses + ".");
 }
 
 std::string TraceVersion() { return "orbits-trace " + std::string(kVersion) + "\n"; }

@@ -33,8 +33,20 @@ struct TraceOptionsResult {
 // still checked, but not against each other.
 TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments);
 
-// The text --help prints.
-std::string TraceUsage();
+// What the help says differently from one build to another, as the build's PNG module and
+// system backend tell it.
+struct TraceBuildFacts {
+    bool pictures = true;  // --picture can save a picture
+    // How the program ends when the reader of standard output goes away: the status a shell
+    // or a parent sees, and the signal and the system that end it that way ("SIGPIPE",
+    // "Linux"); no signal where the program exits with that status itself.
+    int gone_reader_status = 141;
+    std::string gone_reader_signal;
+    std::string system_name;
+};
+
+// The text --help prints on a build with `facts`.
+std::string TraceUsage(const TraceBuildFacts& facts);
 
 // The line --version prints: the program's name and the project's version.
 std::string TraceVersion();

@@ -39,15 +39,29 @@ void ClearImage(TImage& image) {
 
 namespace {
 
-// The line of step `index` with the number text `text`, in its four pieces.
-void WriteLine(TextOutput& output, int index, const RealTextChars& text) {
-    // The index field is one piece: right-aligned in three columns, wider when it needs more.
+// The line of step `index` with the number text `words`: written into the output's buffer in
+// one go where it fits there, otherwise in its four pieces.
+void WriteLine(TextOutput& output, int index, const RealTextWords& words) {
+    // The index field: right-aligned in three columns, wider when it needs more. Every run of
+    // an image narrower than 10,000 pixels has three columns exactly, in lines of 31 bytes.
     if (index >= 0 && index < 1000) {
-        // Every run of an image narrower than 10,000 pixels: three columns exactly, a piece
-        // of constant size that the output copies without a call.
-        const char field[3] = {index < 100 ? ' ' : static_cast<char>('0' + index / 100),
-                               index < 10 ? ' ' : static_cast<char>('0' + index / 10 % 10),
-                               static_cast<char>('0' + index % 10)};
+        // Three characters of their own rather than an array, which would go through memory
+        // and be read back in other pieces than it was written in.
+        const char hundreds = index < 100 ? ' ' : static_cast<char>('0' + index / 100);
+        const char tens = index < 10 ? ' ' : static_cast<char>('0' + index / 10 % 10);
+        const char ones = static_cast<char>('0' + index % 10);
+        constexpr std::size_t kLineLength = 3 + 3 + kRealTextLength + 2;
+        if (char* const line = output.RoomForLine(kLineLength)) {
+            line[0] = hundreds;
+            line[1] = tens;
+            line[2] = ones;
+            std::memcpy(line + 3, " : ", 3);
+            StoreRealText(line + 6, words);
+            std::memcpy(line + 6 + kRealTextLength, "\r\n", 2);
+            output.LineWritten(kLineLength);
+            return;
+        }
+        const char field[3] = {hundreds, tens, ones};
         output.Write({field, sizeof field});
     } else {
         char digits[12];
@@ -59,6 +73,8 @@ void WriteLine(TextOutput& output, int index, const RealTextChars& text) {
         output.Write({field, padding + length});
     }
     output.Write(" : ");
+    RealTextChars text;
+    StoreRealText(text.data(), words);
     output.Write({text.data(), text.size()});
     output.WriteLineEnd();
 }
@@ -68,7 +84,7 @@ void WriteLine(TextOutput& output, int index, const RealTextChars& text) {
 // known already; a text costs more than all the rest of its line.
 class RecentTexts {
 public:
-    const RealTextChars& TextOf(double a) {
+    const RealTextWords& TextOf(double a) {
         // Compared by their bits, so that -0 and 0 keep texts of their own. memcpy, not
         // std::bit_cast, which the C++ library of Debian's emscripten does not have.
         std::uint64_t bits;
@@ -78,7 +94,9 @@ public:
         }
         Entry& oldest = entries_[next_];
         next_ = 1 - next_;
-        oldest = {true, bits, RealText(a)};
+        oldest.known = true;
+        oldest.bits = bits;
+        oldest.text = RealTextAsWords(a);
         return oldest.text;
     }
 
@@ -86,7 +104,7 @@ private:
     struct Entry {
         bool known = false;
         std::uint64_t bits = 0;  // of the value: texts differ for 0 and -0
-        RealTextChars text;
+        RealTextWords text;
     };
     Entry entries_[2];
     int next_ = 0;
@@ -95,7 +113,7 @@ private:
 }  // namespace
 
 void WriteTraceLine(TextOutput& output, int index, double a) {
-    WriteLine(output, index, RealText(a));
+    WriteLine(output, index, RealTextAsWords(a));
 }
 
 namespace {
@@ -139,6 +157,17 @@ void TraceOrbit(int width, TextOutput& output, RandomSource& random, std::int32_
     plotted->reserve(static_cast<std::size_t>(std::max(last_index + 1, 0)));
     RunOrbit(last_index, output, random, selector, x0,
              [plotted](int, double a) { plotted->push_back(a); });
+}
+
+std::int64_t RunTextLength(int width) {
+    // The index field is three columns, then one more for each further digit of the index.
+    constexpr std::int64_t kLineWithoutIndex = 3 + kRealTextLength + 2;
+    const std::int64_t last_index = width / PlotStep;
+    std::int64_t length = (last_index + 1) * (3 + kLineWithoutIndex) + 2;
+    for (std::int64_t first_wider = 1000; first_wider <= last_index; first_wider *= 10) {
+        length += last_index - first_wider + 1;
+    }
+    return length;
 }
 
 void PlotOrbit(TImage& image, std::span<const double> plotted) {

@@ -172,45 +172,136 @@ Extended Magnitude(std::uint64_t bits) {
     return {(fraction | (std::uint64_t{1} << 52)) << 11, biased - 1075 - 11};
 }
 
-constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000;
+constexpr std::uint64_t kTenTo15 = 1'000'000'000'000'000;
 
-// "00" to "99": digits are written two at a time, which halves the chain of dependent
-// divisions that writing one at a time makes.
-constexpr std::array<char, 200> MakeDigitPairs() {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+// The text is made as the three words of RealTextWords, each in a register, its digits
+// computed side by side rather than one after another: the 8 decimal digits of n < 10^8 as
+// characters, the first in the lowest byte. The two 4-digit halves of n go into 32-bit lanes,
+// each is split into two 2-digit numbers in 16-bit lanes, and those into their digits in 8-bit
+// lanes. Each lane's quotient by 100 or 10 is a multiplication and a shift, exact in its range:
+// floor(y × 10486 / 2^20) = floor(y / 100) for y < 10^4 and floor(y × 103 / 2^10) =
+// floor(y / 10) for y < 100, and no product reaches the next lane.
+constexpr std::uint64_t EightDigits(std::uint32_t n) {
+    std::uint64_t x = (n / 10'000) | (std::uint64_t{n % 10'000} << 32);
+    const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000'007f'0000'007f;
+    x = hundreds | ((x - hundreds * 100) << 16);
+    const std::uint64_t tens = ((x * 103) >> 10) & 0x000f'000f'000f'000f;
+    x = tens | ((x - tens * 10) << 8);
+    return x + 0x3030'3030'3030'3030;
+}
+static_assert(EightDigits(12'345'678) == 0x3837'3635'3433'3231);
+static_assert(EightDigits(99'999'999) == 0x3939'3939'3939'3939 &&
+              EightDigits(0) == 0x3030'3030'3030'3030);
+
+// The four digits of every decimal exponent a double has, 0 to 324, as the low half of their
+// eight-digit form.
+constexpr std::array<std::uint32_t, kGreatestPower + 1> MakeExponentDigits() {
+    std::array<std::uint32_t, kGreatestPower + 1> digits{};
+    for (std::uint32_t magnitude = 0; magnitude <= kGreatestPower; ++magnitude) {
+        digits[magnitude] = static_cast<std::uint32_t>(EightDigits(magnitude) >> 32);
     }
-    return pairs;
+    return digits;
 }
-constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
+constexpr std::array<std::uint32_t, kGreatestPower + 1> kExponentDigits = MakeExponentDigits();
 
-void WritePair(char* out, std::uint32_t value) {  // value < 100
-    out[0] = kDigitPairs[2 * value];
-    out[1] = kDigitPairs[2 * value + 1];
+// 10^n for n in [0, 6], as integers: the scaling steps of SixteenthsText.
+constexpr std::uint64_t kPowersOfTenIntegers[] = {1, 10, 100, 1000, 10'000, 100'000, 1'000'000};
+
+// The text once the value is scaled: t is w × 10^17 rounded to an integer, where w in [1, 16)
+// is the magnitude divided by 10^exponent10.
+RealTextWords TextOfScaled(bool negative, std::uint64_t t, int exponent10) {
+    // t is the lead digit followed by the 18 digits d1 … d18. Rounding on d16 adds one unit
+    // of d15 (1000), carrying as far as it goes, into the lead digit included. Then a lead
+    // digit of 0 shows d1 … d15; a lead digit of 1 (t >= 10^18) shows it and d1 … d14, one
+    // decade higher, and d15 is dropped without rounding. Both come from t / 1000 plus the
+    // rounding's unit, whose last digit is dropped in the second case.
+    const std::uint64_t hundreds = t / 100;
+    const std::uint64_t thousands = hundreds / 10;
+    std::uint64_t shown = thousands + (hundreds - thousands * 10 >= 5 ? 1 : 0);
+    if (shown >= kTenTo15) {
+        shown /= 10;
+        ++exponent10;
+    }
+    assert(shown < kTenTo15);
+
+    // shown is the lead digit and d1 … d14: the lead digit and d1 … d6 in the upper half,
+    // d7 … d14 in the lower, each made into eight digits ("0" and the seven in the upper).
+    constexpr std::uint64_t kTenTo8 = 100'000'000;
+    const auto upper = static_cast<std::uint32_t>(shown / kTenTo8);
+    const std::uint64_t high = EightDigits(upper);
+    const std::uint64_t low = EightDigits(static_cast<std::uint32_t>(shown - upper * kTenTo8));
+    // Bytes 0 to 7: the sign column, the lead digit, the point and d1 … d5.
+    const std::uint64_t head = ((high << 8) & 0xffff'ffff'ff00'0000) | (high & 0xff00) |
+                               (std::uint64_t{'.'} << 16) | std::uint64_t(negative ? '-' : ' ');
+    // Bytes 8 to 15: d6 … d13.
+    const std::uint64_t middle = (high >> 56) | (low << 8);
+    // Bytes 15 to 22: d13 again, d14, "E", the exponent's sign and its four digits.
+    // |exponent10| <= 324: the least subnormal is about 4.9e-324, DBL_MAX about 1.8e308.
+    const auto magnitude10 = static_cast<std::size_t>(exponent10 < 0 ? -exponent10 : exponent10);
+    const std::uint64_t tail = (low >> 48) | (std::uint64_t{'E'} << 16) |
+                               (std::uint64_t(exponent10 < 0 ? '-' : '+') << 24) |
+                               (std::uint64_t{kExponentDigits[magnitude10]} << 32);
+    RealTextWords words;
+    words.head = head;
+    words.middle = middle;
+    words.tail = tail;
+    return words;
 }
 
-// The 7 decimal digits of value < 10^7, leading zeros included.
-void WriteSevenDigits(char* out, std::uint32_t value) {
-    WritePair(out, value / 100'000);
-    value %= 100'000;
-    WritePair(out + 2, value / 1000);
-    value %= 1000;
-    WritePair(out + 4, value / 10);
-    out[6] = static_cast<char>('0' + value % 10);
+// The text of m × 2^-16 for 1 <= m <= 2^16: the value of every shift-map step and of most
+// steps of a doubling run, the bulk of what a trace shows. The steps below are those of the
+// general path, whose arithmetic is exact for these values: each scaled w is m × 10^j / 2^16
+// with m × 10^j < 2^17 × 10^6 < 2^37, and w × 10^17 = m × 10^j × 2 × 5^17 is an integer below
+// 1.6e18 < 2^61. So both roundings to 64 bits and the rounding of t keep every bit, and plain
+// integers give the same t and exponent without them.
+RealTextWords SixteenthsText(std::uint32_t m) {
+    std::uint64_t scaled = m;  // m × 10^j, w = scaled / 2^16
+    int exponent10 = 0;
+    for (;;) {
+        const int k = ScaleStep(63 - std::countl_zero(scaled) - 16);
+        if (k == 0) {
+            break;
+        }
+        // A step up by 10^-k multiplies; a step down (only by 10, from [16, 20.3)) divides a
+        // scaled that an earlier step up made a multiple of 10, so it stays exact too.
+        if (k < 0) {
+            scaled *= kPowersOfTenIntegers[-k];
+        } else {
+            assert(scaled % kPowersOfTenIntegers[k] == 0);
+            scaled /= kPowersOfTenIntegers[k];
+        }
+        exponent10 += k;
+    }
+    constexpr std::uint64_t kTwiceFiveTo17 = 2 * 762'939'453'125;
+    return TextOfScaled(false, scaled * kTwiceFiveTo17, exponent10);
+}
+
+// The words of a text made byte by byte.
+RealTextWords WordsOf(const RealTextChars& text) {
+    RealTextWords words;
+    words.head = LoadWord(&text[0]);
+    words.middle = LoadWord(&text[8]);
+    words.tail = LoadWord(&text[15]);
+    return words;
 }
 
 }  // namespace
 
-RealTextChars RealText(double v) {
-    RealTextChars text;
+RealTextWords RealTextAsWords(double v) {
+    // Scaling by 2^16 is exact; the conversion is only trusted once the range is known.
+    const double sixteenths = v * 65536.0;
+    if (sixteenths >= 1.0 && sixteenths <= 65536.0) {
+        const auto m = static_cast<std::uint32_t>(sixteenths);
+        if (static_cast<double>(m) == sixteenths) return SixteenthsText(m);
+    }
+
     // memcpy, not std::bit_cast, which the C++ library of Debian's emscripten does not have.
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     const bool negative = (bits >> 63) != 0;
 
     if (((bits >> 52) & 0x7ff) == 0x7ff) {
+        RealTextChars text;
         const bool nan = (bits & ((std::uint64_t{1} << 52) - 1)) != 0;
         const char* const word = nan ? "Nan" : negative ? "-Inf" : "+Inf";
         const std::size_t length = nan ? 3 : 4;
@@ -218,7 +309,7 @@ RealTextChars RealText(double v) {
         for (std::size_t i = 0; i < length; ++i) {
             text[kRealTextLength - length + i] = word[i];
         }
-        return text;
+        return WordsOf(text);
     }
 
     // Scale w into [1, 16): each step multiplies or divides by 10^|k|. The first step lands
@@ -251,37 +342,12 @@ RealTextChars RealText(double v) {
         // No carry is possible: the kept part is below 2^61.
         assert(!carried);
     }
+    return TextOfScaled(negative, t, exponent10);
+}
 
-    // t is the lead digit followed by the 18 digits d1 … d18. Rounding on d16 adds one unit
-    // of d15 (1000), carrying as far as it goes, into the lead digit included. Then a lead
-    // digit of 0 shows d1 … d15; a lead digit of 1 (t >= 10^18) shows it and d1 … d14, one
-    // decade higher, and d15 is dropped without rounding.
-    if ((t / 100) % 10 >= 5) {
-        t += 1000;
-    }
-    std::uint64_t shown;
-    if (t >= kTenTo18) {
-        shown = t / 10'000;
-        ++exponent10;
-    } else {
-        shown = t / 1000;
-    }
-    assert(shown < 1'000'000'000'000'000);
-
-    // The lead digit, then the 14 after the point as two halves of 7.
-    constexpr std::uint64_t kTenTo7 = 10'000'000, kTenTo14 = kTenTo7 * kTenTo7;
-    const std::uint64_t decimals = shown % kTenTo14;
-    text[0] = negative ? '-' : ' ';
-    text[1] = static_cast<char>('0' + shown / kTenTo14);
-    text[2] = '.';
-    WriteSevenDigits(&text[3], static_cast<std::uint32_t>(decimals / kTenTo7));
-    WriteSevenDigits(&text[10], static_cast<std::uint32_t>(decimals % kTenTo7));
-    text[17] = 'E';
-    text[18] = exponent10 < 0 ? '-' : '+';
-    // |exponent10| <= 324: the least subnormal is about 4.9e-324, DBL_MAX about 1.8e308.
-    const auto magnitude10 = static_cast<std::uint32_t>(exponent10 < 0 ? -exponent10 : exponent10);
-    WritePair(&text[19], magnitude10 / 100);
-    WritePair(&text[21], magnitude10 % 100);
+RealTextChars RealText(double v) {
+    RealTextChars text;
+    StoreRealText(text.data(), RealTextAsWords(v));
     return text;
 }
 

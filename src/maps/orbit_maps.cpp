@@ -26,6 +26,23 @@ double RandomSource::NextRandom() {
     return static_cast<double>(RandomSeed) * 0x1p-32;
 }
 
+void RandomSource::Skip(std::uint64_t draws) {
+    // n draws map the seed s to a^n s + c (a^(n-1) + ... + a + 1), mod 2^32. Squaring the
+    // step (a, c) -> (a^2, c (a + 1)) doubles the draws it stands for, so the binary digits of
+    // n pick which powers to apply.
+    std::uint32_t step_multiplier = 134775813u, step_increment = 1u;
+    std::uint32_t multiplier = 1u, increment = 0u;
+    for (; draws != 0; draws >>= 1) {
+        if ((draws & 1) != 0) {
+            multiplier *= step_multiplier;
+            increment = increment * step_multiplier + step_increment;
+        }
+        step_increment *= step_multiplier + 1u;
+        step_multiplier *= step_multiplier;
+    }
+    RandomSeed = RandomSeed * multiplier + increment;
+}
+
 double ShiftMap(double a, RandomSource& random) {
     // 16 doublings, and below 16 halvings, as one multiplication each: scaling by a power of
     // two is exact unless it overflows (to infinity either way) or leaves the normal range,

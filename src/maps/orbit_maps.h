@@ -17,6 +17,10 @@ struct RandomSource {
 
     // Advances the seed and returns it as seed * 2^-32: exact, in [0, 1).
     double NextRandom();
+
+    // Advances the seed as `draws` draws would, in a few dozen steps however many: a part of
+    // the trace can start from where the source stands at its first key.
+    void Skip(std::uint64_t draws);
 };
 
 // Which map a step applies. Any other selector applies no map, only the reduction.

@@ -1,7 +1,8 @@
 #pragma once
 
 // Bitmaps to and from PNG files (8-bit RGB, no alpha), for saving a picture and for comparing
-// pictures in tests.
+// pictures in tests. Built on libpng (png_file.cpp), on the system's own image encoder where a
+// backend has one (system/win32/wic_png.cpp), or without pictures (png_unavailable.cpp).
 
 #include <cstdio>
 #include <optional>
@@ -11,15 +12,16 @@
 
 namespace orbits {
 
-// False in a build without libpng, where every picture fails: a program can say so before it
-// does any work.
+// False in a build without an encoder, where every picture fails: a program can say so before
+// it does any work.
 bool PngAvailable();
 
 // Writes `bitmap` to the open `file`: an empty string, or what went wrong.
 std::string WritePng(std::FILE* file, const Bitmap& bitmap);
 
 // The picture in the PNG file at `path`, converted to 8-bit RGB; nothing when it cannot be
-// read, with the reason in `error` when given.
+// read, with the reason in `error` when given. The tests read pictures with libpng; a build on
+// the system's encoder only writes them.
 std::optional<Bitmap> ReadPng(const std::string& path, std::string* error = nullptr);
 
 }  // namespace orbits

@@ -1,6 +1,6 @@
-// The PNG functions of a build without libpng (ORBITS_PNG=OFF, for example a 32-bit or cross
-// build where the distribution has no libpng for the target): the trace is unchanged, and
-// every picture fails with a message that says why.
+// The PNG functions of a build without libpng (ORBITS_PNG=OFF, for example a 32-bit build
+// where the distribution has no libpng for the target) and without an encoder of its system's:
+// the trace is unchanged, and every picture fails with a message that says why.
 
 #include "png_file.h"
 

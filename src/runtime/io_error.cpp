@@ -2,7 +2,10 @@
 
 namespace orbits {
 
-std::string IoErrorMessage(int code) {
+namespace {
+
+// The text of a code that has one; null for the others.
+const char* IoErrorName(int code) {
     switch (code) {
         case kFileNotFound:
             return "File not found";
@@ -19,8 +22,17 @@ std::string IoErrorMessage(int code) {
         case kInvalidNumericInput:
             return "Invalid numeric input";
         default:
-            return "I/O error " + std::to_string(code);
+            return nullptr;
     }
 }
+
+}  // namespace
+
+std::string IoErrorMessage(int code) {
+    const char* const name = IoErrorName(code);
+    return name != nullptr ? name : "I/O error " + std::to_string(code);
+}
+
+bool IoErrorHasName(int code) { return IoErrorName(code) != nullptr; }
 
 }  // namespace orbits

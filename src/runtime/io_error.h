@@ -28,6 +28,9 @@ enum IoErrorCode : int {
 // "Disk full" for 101, "I/O error 1032" for a code without a text of its own.
 std::string IoErrorMessage(int code);
 
+// True when `code` has a text of its own ("Disk full"), false for "I/O error N".
+bool IoErrorHasName(int code);
+
 class EInOutError : public std::runtime_error {
 public:
     explicit EInOutError(int code) : std::runtime_error(IoErrorMessage(code)), ErrorCode(code) {}

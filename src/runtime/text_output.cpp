@@ -45,7 +45,7 @@ bool TextOutput::EnsureOpen() {
 
 bool TextOutput::FlushBuffer() {
     if (used_ == 0) return true;
-    const int code = device_.WriteAll({buffer_.get(), used_});
+    const int code = device_.TakeBlock(buffer_, used_);
     used_ = 0;
     if (code == kNoError) return true;
     Fail(code);

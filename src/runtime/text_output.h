@@ -16,7 +16,8 @@ namespace orbits {
 
 // The buffered text stream. Text is copied into a buffer of one block (128 bytes unless
 // the owner chooses otherwise), which is written out whenever it fills, at every line end on
-// a character device, and by Close. When a write fails, the buffer is discarded, the rest of
+// a character device, and by Close (or handed to a device that writes it on a thread of its
+// own, which gives another buffer back). When a write fails, the buffer is discarded, the rest of
 // the piece being written is lost, and the code is kept until checked; later pieces are
 // buffered as usual and go out with the next successful write. The block size changes only
 // when bytes go out, never which bytes: what reached the device is always a prefix of
@@ -41,6 +42,18 @@ public:
             return;
         }
         WriteFillingBuffer(piece);
+    }
+    // Room for a whole line, line end included, that the caller writes in place and ends
+    // with LineWritten(size): null unless its `size` bytes fit the buffer without filling it
+    // (and the device is open), and the caller then writes its pieces instead. Where it is
+    // given, the pieces and WriteLineEnd would have done nothing else than copy the same bytes
+    // there, so the blocks stay the same.
+    char* RoomForLine(std::size_t size) {
+        return Ready() && size < block_size_ - used_ ? buffer_.get() + used_ : nullptr;
+    }
+    void LineWritten(std::size_t size) {
+        used_ += size;
+        if (state_ == State::kLines) FlushBuffer();
     }
     // Carriage return and line feed.
     void WriteLineEnd() {
@@ -83,7 +96,7 @@ private:
     int error_ = kNoError;
     const std::size_t block_size_;
     std::size_t used_ = 0;
-    const std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> buffer_;  // another of the same size after a device took it
 };
 
 }  // namespace orbits

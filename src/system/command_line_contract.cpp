@@ -8,7 +8,12 @@
 
 int main() {
     using namespace orbits;
-    Require(&ReaderIsGone);      // a write failed for want of a reader
-    Require(&EndForGoneReader);  // end as the system ends such a program
-    Require(&IsTerminal);        // is a standard stream a terminal
+    Require(&ReaderIsGone);         // a write failed for want of a reader
+    Require(&EndForGoneReader);     // end as the system ends such a program
+    Require(&IsTerminal);           // is a standard stream a terminal
+    Require(&SystemName);           // the system's name, for the help
+    Require(&HowGoneReaderEnds);    // the status EndForGoneReader gives, for the help
+    Require(&SystemErrorText);      // the system's words for an I/O error code
+    Require(&ProcessorsAvailable);  // how many threads the trace may use
+    Require(&BlankOnInterrupt);     // Ctrl+C blanks the progress line
 }

@@ -12,6 +12,7 @@
 // with the parts it claims: a backend that lacks a function fails to link there, with the
 // linker naming the function and the line of the check that asks for it.
 
+#include <cstddef>
 #include <string>
 
 #include "native_window.h"
@@ -51,5 +52,33 @@ enum class StandardStream { kOutput, kError };
 // True when `stream` is an interactive terminal: what is written there is seen as it comes,
 // and a line rewritten in place (carriage return, no line end) is seen as one line.
 bool IsTerminal(StandardStream stream);
+
+// What orbits-trace tells of this system: in its help, its messages and on its way out.
+
+// The system's name as its users know it: "Linux", "Windows".
+std::string SystemName();
+
+// How EndForGoneReader ends the process: the status a shell or a parent then sees, and the
+// signal the process dies by ("SIGPIPE"), empty where it exits with that status itself.
+struct GoneReaderEnding {
+    int status = 0;
+    std::string signal;
+};
+GoneReaderEnding HowGoneReaderEnds();
+
+// The system's own words for the error behind the I/O error `code`, met writing standard
+// output: "File too large" for the 1027 of a Linux file size limit. Empty where the system has
+// none, as for the codes it shares with the runtime's own ("Disk full").
+std::string SystemErrorText(int code);
+
+// The processors this process may run on: at least 1, and fewer than the machine has where
+// the process was confined to some (taskset).
+int ProcessorsAvailable();
+
+// While `length` is not 0, an interrupt from the keyboard (Ctrl+C) that ends the process first
+// blanks that many characters of the line that standard error shows last, as a line rewritten
+// in place there is blanked: carriage return, blanks, carriage return. Where interrupts were
+// ignored when the process started, they stay ignored.
+void BlankOnInterrupt(std::size_t length);
 
 }  // namespace orbits

@@ -59,6 +59,31 @@ TEST(KeyCycle, SecondRunCollapsesToOne) {
     EXPECT_EQ(program.image.canvas()->pen_position(), (Point{860, 0}));
 }
 
+// Skipping keys leaves the map and the random source where running them does, from each map,
+// on images whose runs have 1, 87 and 1001 steps.
+TEST(KeyCycle, SkippedKeysEndWhereRunKeysEnd) {
+    for (const int width : {0, 862, 10000}) {
+        for (int before = 0; before < 3; ++before) {
+            for (const std::int64_t count : {0, 1, 2, 3, 4, 7}) {
+                SCOPED_TRACE(::testing::Message() << "width " << width << ", " << before
+                                                  << " keys run, " << count << " skipped");
+                TImage image(width, 10);
+                FakeDevice device;
+                device.keep_bytes = false;
+                TextOutput output(device);
+                KeyCycle run(image, output, Plotting::kNone);
+                run.Start();
+                for (int key = 0; key < before; ++key) run.RunKey();
+                KeyCycle skip = run;
+                for (std::int64_t key = 0; key < count; ++key) run.RunKey();
+                skip.SkipKeys(count);
+                EXPECT_EQ(skip.MapSelector, run.MapSelector);
+                EXPECT_EQ(skip.random.RandomSeed, run.random.RandomSeed);
+            }
+        }
+    }
+}
+
 TEST(KeyCycle, FailedRunKeepsTheMapAndItsDraws) {
     Program program;
     program.device.character_device = true;  // every line goes out as it ends

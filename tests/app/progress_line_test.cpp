@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace orbits {
@@ -30,6 +31,30 @@ TEST(TimeLeftText, SecondsRoundedUpThenMinutesThenHours) {
     }
 }
 
+TEST(GroupedCount, CommasBetweenGroupsOfThreeDigits) {
+    struct Case {
+        std::int64_t count;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1200, "1,200"},
+        {99'999, "99,999"},
+        {100'000, "100,000"},
+        {1'000'000, "1,000,000"},
+        {1'000'000'000, "1,000,000,000"},
+        {-1234, "-1,234"},
+        {-123, "-123"},
+        {INT64_MAX, "9,223,372,036,854,775,807"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(GroupedCount(c.count), c.text);
+    }
+}
+
 TEST(ProgressLine, WorkOverWithinASecondShowsNothing) {
     struct Case {
         const char* name;
@@ -54,18 +79,18 @@ TEST(ProgressLine, WorkOverWithinASecondShowsNothing) {
 TEST(ProgressLine, LongWorkShowsKeysTotalAndTimeLeft) {
     ProgressLine line(1000);
     // 100 keys in 0.5 s: 900 more take 4.5 s, shown as 5.
-    EXPECT_EQ(line.Update(100, milliseconds(500)), "\rorbits-trace: 100 of 1000 keys, 5 s left");
+    EXPECT_EQ(line.Update(100, milliseconds(500)), "\rorbits-trace: 100 of 1,000 keys, 5 s left");
 }
 
 TEST(ProgressLine, RewrittenFourTimesASecondAndPaddedWhenShorter) {
     ProgressLine line(100000);
     const std::string first = line.Update(1000, seconds(1));  // 99 s left
-    ASSERT_EQ(first, "\rorbits-trace: 1000 of 100000 keys, 1 min 39 s left");
+    ASSERT_EQ(first, "\rorbits-trace: 1,000 of 100,000 keys, 1 min 39 s left");
     EXPECT_EQ(line.Update(1001, milliseconds(1100)), "") << "not due yet";
     EXPECT_EQ(line.Update(1002, milliseconds(1249)), "") << "not due yet";
     // 50000 keys in 10 s: 10 s left, a shorter line, padded over the longer one.
     const std::string second = line.Update(50000, seconds(10));
-    EXPECT_EQ(second, "\rorbits-trace: 50000 of 100000 keys, 10 s left     ");
+    EXPECT_EQ(second, "\rorbits-trace: 50,000 of 100,000 keys, 10 s left     ");
     EXPECT_EQ(second.size(), first.size());
     EXPECT_EQ(line.Update(50001, milliseconds(10249)), "");
     EXPECT_NE(line.Update(50002, milliseconds(10250)), "") << "a quarter second later";
@@ -75,9 +100,11 @@ TEST(ProgressLine, OnceShownItStaysUntilErased) {
     ProgressLine line(1000);
     ASSERT_NE(line.Update(100, milliseconds(500)), "");
     // The estimate falls below a second, but a line that is up is kept up to date.
-    EXPECT_EQ(line.Update(999, milliseconds(750)), "\rorbits-trace: 999 of 1000 keys, 1 s left");
+    EXPECT_EQ(line.Update(999, milliseconds(750)), "\rorbits-trace: 999 of 1,000 keys, 1 s left");
+    EXPECT_EQ(line.ShownLength(), 41u);
     const std::string erase = line.Erase();
-    EXPECT_EQ(erase, "\r" + std::string(40, ' ') + "\r");
+    EXPECT_EQ(erase, "\r" + std::string(41, ' ') + "\r");
+    EXPECT_EQ(line.ShownLength(), 0u);
     EXPECT_EQ(line.Erase(), "") << "erased once";
 }
 

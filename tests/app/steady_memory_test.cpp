@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <span>
 
+#include "batched_trace.h"
 #include "key_cycle.h"
 #include "support/fake_device.h"
 
@@ -60,6 +62,24 @@ TEST(SteadyMemory, KeysThatOnlyKeepTheirValuesAllocateNothing) {
         for (int key = 0; key < 3000; ++key) cycle.RunKey();
         EXPECT_EQ(g_allocations.load() - before, 0);
     }
+}
+
+// orbits-trace on a file or a pipe: its threads and buffers are all set up before the first
+// batch, so a trace of 3000 keys allocates exactly as much as one of 100.
+TEST(SteadyMemory, BatchedTraceAllocatesNoMoreForMoreKeys) {
+    const auto allocations = [](std::int64_t keys) {
+        testing::FakeDevice device;
+        device.keep_bytes = false;
+        const long before = g_allocations.load();
+        {
+            BatchedTrace trace(device, keys, 862, 2);
+            while (!trace.Wait(std::chrono::seconds(1))) {
+            }
+        }
+        return g_allocations.load() - before;
+    };
+    allocations(100);  // whatever the C++ library sets up for its first threads
+    EXPECT_EQ(allocations(3000), allocations(100));
 }
 
 }  // namespace

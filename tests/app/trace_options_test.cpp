@@ -126,7 +126,7 @@ TEST(TraceOptions, HelpStatesTheLimitsTheParserKeeps) {
          {"--size", "16384x4096"},
          {"--size", "16384x4097"}},
     };
-    const std::string help = TraceUsage();
+    const std::string help = TraceUsage(TraceBuildFacts{});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.help_says);
         EXPECT_NE(help.find(c.help_says), std::string::npos);
@@ -136,6 +136,53 @@ TEST(TraceOptions, HelpStatesTheLimitsTheParserKeeps) {
     // The defaults DefaultsAreOneKeyOnTheStandardImage checks.
     EXPECT_NE(help.find("N key presses (default 1)"), std::string::npos);
     EXPECT_NE(help.find("(default 862x606)"), std::string::npos);
+}
+
+// The help offers --picture only on a build that can save one, and tells the status a gone
+// reader ends the program with and, where there is one, the signal. However its last
+// paragraph is wrapped, every line fits a terminal 80 columns wide.
+TEST(TraceOptions, HelpTellsTheFactsOfItsBuild) {
+    struct Case {
+        const char* name;
+        TraceBuildFacts facts;
+        bool offers_picture;
+        const char* gone_reader;
+    };
+    const Case cases[] = {
+        {"Linux with libpng",
+         {true, 141, "SIGPIPE", "Linux"},
+         true,
+         "says nothing, with status 141 (on Linux by SIGPIPE).\n"},
+        {"without pictures",
+         {false, 141, "SIGPIPE", "Linux"},
+         false,
+         "says nothing, with status 141 (on Linux by SIGPIPE).\n"},
+        {"no signal", {true, 141, "", "Windows"}, true, "says nothing, with status 141.\n"},
+        {"another system",
+         {true, 77, "SIGBAR", "FooOS"},
+         true,
+         "status 77 (on FooOS by SIGBAR).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string help = TraceUsage(c.facts);
+        std::string flat = help;
+        for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+            if (end + 1 < help.size() && help[end + 1] != '\n' && end > 0 &&
+                help[end - 1] != '\n') {
+                flat[end] = ' ';
+            }
+        }
+        EXPECT_EQ(help.find("--picture") != std::string::npos, c.offers_picture);
+        EXPECT_EQ(flat.find("1 when standard output or the picture cannot be written") !=
+                      std::string::npos,
+                  c.offers_picture);
+        EXPECT_TRUE(flat.ends_with(c.gone_reader)) << flat;
+        EXPECT_EQ(help.find("SIGPIPE") != std::string::npos,
+                  c.facts.gone_reader_signal == "SIGPIPE");
+    }
 }
 
 TEST(TraceOptions, HelpWinsOverEverythingElse) {

@@ -4,6 +4,7 @@
 #   - an angle-bracket include is a standard C++ header, except in the modules that wrap a
 #     library or a system: png may include <png.h>, and only a backend folder under
 #     src/system/ may include system and toolkit headers (<unistd.h>, <FL/...>, <windows.h>).
+# A backend may implement the png module's interface with the system's own encoder (win32).
 # Include paths enforce the first rule for modules a target does not link; this also catches
 # what they cannot: headers in /usr/include, and includes between modules that a test or a
 # wrong link line happens to make visible.
@@ -20,7 +21,7 @@ declare -A may_use=(
     [drawing]="drawing maps runtime"
     [window]="window system runtime"
     [system]="system runtime"
-    [backend]="BACKEND system window runtime"
+    [backend]="BACKEND system window png runtime"
     [app]="app drawing maps runtime png window system"
 )
 

@@ -82,6 +82,24 @@ TEST(DrawOrbit, StepCountFollowsTheImageWidth) {
     }
 }
 
+// Every run on an image is as long as RunTextLength says, whatever its map and values: the
+// index field widens at step 1000 and again at step 10000.
+TEST(RunTextLength, IsWhatEveryRunWrites) {
+    for (const int width : {0, 9, 10, 862, 9999, 10000, 10009, 16384, 100000}) {
+        SCOPED_TRACE(width);
+        FakeDevice device;
+        TextOutput output(device);
+        RandomSource random;
+        for (const std::int32_t selector : {kHalfTurnMap, kDoublingMap, kShiftMap}) {
+            const std::size_t before = device.received.size();
+            TraceOrbit(width, output, random, selector, random.NextRandom(), nullptr);
+            ASSERT_EQ(output.Close(), kNoError);
+            EXPECT_EQ(static_cast<std::int64_t>(device.received.size() - before),
+                      RunTextLength(width));
+        }
+    }
+}
+
 TEST(DrawOrbit, RowOfAValueRoundsHalvesToEven) {
     struct Case {
         const char* name;

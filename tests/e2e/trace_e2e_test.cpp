@@ -198,7 +198,7 @@ TEST_F(TraceProgram, FullDiskIsReported) {
 TEST_F(TraceProgram, ClosedStandardOutputIsReported) {
     const Result result = RunTrace({"--keys", "1"}, Closed());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 105\n");
+    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 105 (Bad file descriptor)\n");
 }
 
 // With standard output closed, the picture file must not take its place: the trace would
@@ -207,7 +207,7 @@ TEST_F(TraceProgram, ClosedStandardOutputDoesNotWriteIntoThePicture) {
     const std::string png = dir / "picture.png";
     const Result result = RunTrace({"--keys", "1", "--picture", png}, Closed());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 105\n");
+    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 105 (Bad file descriptor)\n");
     std::string error;
     const std::optional<Bitmap> picture = ReadPng(png, &error);
     ASSERT_TRUE(picture) << error;
@@ -252,7 +252,7 @@ TEST_F(TraceProgram, WriteFailingAtAChosenByteLeavesAnExactPrefix) {
         const std::string limited = dir / "limited.txt";
         const Result result = RunTrace({"--keys", "3"}, ToFile(limited, limit));
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 1027\n") << "EFBIG";
+        EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 1027 (File too large)\n");
         const std::string written = ReadFile(limited);
         // A short write is finished up to the limit, and the write after it fails.
         EXPECT_EQ(written.size(), limit);

@@ -148,7 +148,7 @@ TEST_F(TraceFaults, TerminalThatIsGoneIsAnIoError) {
     const Result result = RunTrace(1, terminal);
     close(terminal);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 1005\n") << "EIO";
+    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 1005 (Input/output error)\n");
 }
 
 // The terminal goes away in the middle: its reader shows 3000 bytes and closes it while the
@@ -172,7 +172,7 @@ TEST_F(TraceFaults, TerminalThatGoesAwayWhileWritingIsAnIoError) {
     close(terminal);
     waitpid(reader, nullptr, 0);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 1005\n") << "EIO";
+    EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 1005 (Input/output error)\n");
     const std::string text = ReadFile(shown);
     EXPECT_EQ(text.size(), 3000u);
     EXPECT_TRUE(text == expected.substr(0, text.size())) << "not the start of the trace";

@@ -6,11 +6,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -240,7 +243,7 @@ TEST_F(TraceManners, FileSizeLimitAcrossLargeBlocksLeavesAnExactPrefixAndItsPict
                                                          testing::ToFile(limited, limit));
         ASSERT_EQ(WaitFor(copier), 0);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 1027\n") << "EFBIG";
+        EXPECT_EQ(result.stderr_text, "orbits-trace: I/O error 1027 (File too large)\n");
         const std::string written = ReadFile(limited);
         EXPECT_EQ(written.size(), limit);
         EXPECT_TRUE(written == expected.substr(0, written.size())) << "not the start of the trace";
@@ -336,6 +339,70 @@ TEST_F(TraceManners, ProgressShowsOnATerminalAndIsErased) {
     EXPECT_EQ(parts.back(), std::string(longest, ' ')) << "the line is blanked at the end";
 }
 
+// Ctrl+C on the terminal that shows the progress line: the terminal sends SIGINT to the
+// program, which blanks the line and ends by that signal, as interrupted programs do. The
+// program's own session has the terminal as its controlling terminal, so that the terminal's
+// Ctrl+C reaches it and nothing else; its standard output is drained slowly, so that the keys
+// run for long.
+TEST_F(TraceManners, CtrlCBlanksTheProgressLine) {
+    const auto [master, terminal] = testing::OpenRawTerminal();
+    ASSERT_GE(master, 0);
+    ASSERT_GE(terminal, 0);
+    termios mode{};
+    ASSERT_EQ(tcgetattr(terminal, &mode), 0);
+    mode.c_lflag |= ISIG;  // Ctrl+C becomes SIGINT, not a character
+    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &mode), 0);
+    CloseOnExec(master);
+    CloseOnExec(terminal);
+    Pipe out;
+    const pid_t reader = StartChild([&] {
+        close(master);
+        close(terminal);
+        out.CloseWrite();
+        DrainSlowly(out.read, dir / "drained.txt", std::chrono::milliseconds(0),
+                    std::chrono::milliseconds(5));
+    });
+    const pid_t trace = StartChild([&] {
+        setsid();
+        ioctl(terminal, TIOCSCTTY, 0);
+        dup2(out.write, STDOUT_FILENO);
+        dup2(terminal, STDERR_FILENO);
+        testing::ExecTrace({"--keys", "1000000"});
+    });
+    out.CloseRead();
+    out.CloseWrite();
+    close(terminal);
+
+    std::string shown;
+    char buffer[4096];
+    while (shown.find(" left") == std::string::npos) {
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    ASSERT_NE(shown.find(" left"), std::string::npos) << "no progress line: " << shown;
+    ASSERT_EQ(write(master, "\x03", 1), 1);
+    shown += ReadAll(master);  // until the program, the terminal's last user, has ended
+    close(master);
+    const int status = WaitFor(trace);
+    WaitFor(reader);
+
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+        << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    // "\r" LINE ... then "\r" BLANKS "\r", as long as the longest line.
+    ASSERT_TRUE(shown.ends_with("\r")) << shown;
+    const std::size_t blanks_start = shown.rfind('\r', shown.size() - 2) + 1;
+    const std::string blanks = shown.substr(blanks_start, shown.size() - 1 - blanks_start);
+    std::size_t longest = 0;
+    for (std::size_t start = 1; start < blanks_start;) {
+        const std::size_t end = shown.find('\r', start);
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    EXPECT_GT(longest, 0u);
+    EXPECT_EQ(blanks, std::string(longest, ' ')) << "the line is not blanked: " << shown;
+}
+
 // Standard error on a pipe, or the trace itself on the terminal: the same slow run shows no
 // progress at all, and the terminal shows exactly the trace.
 TEST_F(TraceManners, NoProgressWhereItIsNotSeenAlone) {
@@ -389,13 +456,48 @@ TEST_F(TraceManners, PictureThatCannotBeOpenedIsAFailureToWrite) {
     EXPECT_EQ(ReadFile(out), "") << "nothing runs";
 }
 
+// The help tells what this build does: it offers --picture exactly when a picture comes out,
+// and a reader that goes away ends the program with the status the help names, by the signal
+// it names when it names one.
+TEST_F(TraceManners, HelpTellsWhatTheProgramDoes) {
+    const std::string out = dir / "help.txt";
+    ASSERT_EQ(testing::RunTrace({"--help"}, testing::ToFile(out)).status, 0);
+    std::string help = ReadFile(out);
+    std::replace(help.begin(), help.end(), '\n', ' ');
+
+    const std::string png = dir / "picture.png";
+    const testing::Result picture =
+        testing::RunTrace({"--keys", "1", "--picture", png}, testing::ToFile(dir / "trace.txt"));
+    const bool offered = help.find("--picture FILE") != std::string::npos;
+    EXPECT_EQ(picture.status == 0 && ReadPng(png).has_value(), offered) << picture.stderr_text;
+
+    std::smatch promise;
+    ASSERT_TRUE(std::regex_search(
+        help, promise, std::regex(R"(says nothing, with status (\d+)( \(on \w+ by (\w+)\))?\.)")))
+        << help;
+    Pipe gone, err;
+    gone.CloseRead();
+    const pid_t trace = StartTrace({"--keys", "3"}, gone.write, err.write);
+    gone.CloseWrite();
+    err.CloseWrite();
+    EXPECT_EQ(ReadAll(err.read), "");
+    const int status = WaitFor(trace);
+    EXPECT_EQ(testing::StatusOf(status), std::stoi(promise[1]));
+    if (promise[3].matched) {
+        ASSERT_EQ(promise[3], "SIGPIPE") << "a signal this test does not know";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE);
+    } else {
+        EXPECT_TRUE(WIFEXITED(status));
+    }
+}
+
 // Its page in docs/ shows the usage text byte for byte as --help prints it.
 TEST_F(TraceManners, ItsPageShowsTheHelpAsItIs) {
     const std::string out = dir / "help.txt";
     const testing::Result result = testing::RunTrace({"--help"}, testing::ToFile(out));
     ASSERT_EQ(result.status, 0);
     const std::string help = ReadFile(out);
-    ASSERT_EQ(help, TraceUsage());
+    ASSERT_TRUE(help.starts_with("Usage: orbits-trace"));
     const std::string page = ReadFile(ORBITS_SOURCE_DIR "/docs/orbits-trace.md");
     const std::string fence = "```\n";
     const std::size_t start = page.find(fence + "Usage: orbits-trace");

@@ -43,6 +43,39 @@ TEST(RandomSource, CopiesReplayTheSameSequence) {
     for (int i = 0; i < 100; ++i) ASSERT_EQ(random.NextRandom(), replay.NextRandom());
 }
 
+TEST(RandomSource, SkipLandsWhereThatManyDrawsLand) {
+    struct Case {
+        const char* name;
+        std::uint32_t seed;
+        std::uint64_t draws;
+    };
+    const Case cases[] = {
+        {"none", 12345u, 0},
+        {"one", 12345u, 1},
+        {"two, from the start", 0u, 2},
+        {"a run of the shift map and its start value", 0u, 88},
+        {"an odd count across many bits", 0xDEADBEEFu, 1'000'003},
+        {"2^24 + 1 from the top seed", 0xFFFFFFFFu, (1u << 24) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RandomSource drawn{c.seed};
+        for (std::uint64_t i = 0; i < c.draws; ++i) drawn.NextRandom();
+        RandomSource skipped{c.seed};
+        skipped.Skip(c.draws);
+        EXPECT_EQ(skipped.RandomSeed, drawn.RandomSeed);
+    }
+    // The seed repeats after 2^32 draws, the period of the source; and 2^64 - 1 draws are one
+    // fewer than a whole number of periods, which the draw before them undoes.
+    RandomSource period{777u};
+    period.Skip(std::uint64_t{1} << 32);
+    EXPECT_EQ(period.RandomSeed, 777u);
+    RandomSource almost{777u};
+    almost.NextRandom();
+    almost.Skip(~std::uint64_t{0});
+    EXPECT_EQ(almost.RandomSeed, 777u);
+}
+
 TEST(FullMask31, IsAllThirtyOneLowBits) { EXPECT_EQ(FullMask31(), 0x7FFFFFFF); }
 
 TEST(Iterate, HalfTurnFromTheFirstDrawAlternates) {

@@ -109,4 +109,16 @@ bool IsTerminal(StandardStream stream) {
                                              : System().error_is_terminal;
 }
 
+std::string SystemName() { return "memory"; }
+
+GoneReaderEnding HowGoneReaderEnds() { return {141, ""}; }
+
+// The in-memory system has no error words of its own: its codes are the runtime's.
+std::string SystemErrorText(int /*code*/) { return {}; }
+
+int ProcessorsAvailable() { return 1; }
+
+// No keyboard to interrupt it.
+void BlankOnInterrupt(std::size_t /*length*/) {}
+
 }  // namespace orbits

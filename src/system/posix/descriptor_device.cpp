@@ -30,6 +30,11 @@ int IoErrorCodeFromErrno(int errno_value) {
     }
 }
 
+int ErrnoOfIoErrorCode(int code) {
+    if (code >= kSystemErrorBase) return code - kSystemErrorBase;
+    return code == kFileNotOpenForOutput ? EBADF : 0;
+}
+
 namespace {
 
 long SystemWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }

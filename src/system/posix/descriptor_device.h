@@ -17,6 +17,11 @@ inline constexpr int kSystemErrorBase = 1000;
 // The operating system's error `errno_value`, met while writing, as an I/O error code.
 int IoErrorCodeFromErrno(int errno_value);
 
+// The other way: the errno value behind an I/O error code that has no text of its own in the
+// runtime (EBADF for "not open for output", which a write to a descriptor open for reading
+// gives too), or 0 for a code that has one.
+int ErrnoOfIoErrorCode(int code);
+
 // Retries EINTR, finishes short writes, waits out EAGAIN on a non-blocking descriptor; a
 // write that makes no progress is a full disk. Output to the null device is dropped without
 // a system call: the kernel would drop it anyway and never fails such a write, and as a

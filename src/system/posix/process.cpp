@@ -1,12 +1,18 @@
 // The POSIX side of system.h.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "descriptor_device.h"
 #include "system.h"
@@ -79,6 +85,82 @@ std::string ExecutableFileName() {
         path = program_invocation_name;
     }
     return path.substr(path.rfind('/') + 1);
+}
+
+std::string SystemName() {
+    utsname name{};
+    return ::uname(&name) == 0 ? name.sysname : "POSIX";
+}
+
+GoneReaderEnding HowGoneReaderEnds() { return {128 + SIGPIPE, "SIGPIPE"}; }
+
+std::string SystemErrorText(int code) {
+    const int error = ErrnoOfIoErrorCode(code);
+    return error != 0 ? std::strerror(error) : std::string();
+}
+
+int ProcessorsAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+namespace {
+
+// Read by the signal handler, on whichever thread the signal comes: a lock-free atomic is
+// safe there.
+std::atomic<std::size_t> g_blank_length{0};
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+
+// Writes to standard error with write(2) alone, the only output a signal handler may make.
+void WriteFromHandler(const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, bytes, count);
+        if (written <= 0) return;  // nothing else to be done about it here
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+// Blanks the line, then ends the process by the same signal, its handler reset by then: the
+// parent sees an interrupted program, as it would without the handler.
+extern "C" void BlankAndEnd(int signal_number) {
+    const int saved_errno = errno;
+    if (std::size_t left = g_blank_length.load(); left > 0) {
+        static constexpr char kBlanks[] = "                                ";
+        WriteFromHandler("\r", 1);
+        while (left > 0) {
+            const std::size_t count = std::min(left, sizeof kBlanks - 1);
+            WriteFromHandler(kBlanks, count);
+            left -= count;
+        }
+        WriteFromHandler("\r", 1);
+    }
+    errno = saved_errno;
+    ::raise(signal_number);
+}
+
+}  // namespace
+
+void BlankOnInterrupt(std::size_t length) {
+    static bool installed = false;
+    g_blank_length.store(length);
+    if (length == 0 || installed) return;
+    installed = true;
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        struct sigaction previous {};
+        if (::sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = BlankAndEnd;
+        sigemptyset(&action.sa_mask);
+        // Reset to the default on entry, so that the signal raised again ends the process.
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal_number, &action, nullptr);
+    }
 }
 
 }  // namespace orbits

@@ -2,9 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "handle_device.h"
+#include "io_error.h"
 #include "system.h"
 #include "wide_text.h"
 
@@ -14,7 +19,8 @@ void StartProcess() {
     // A write to a drive that went away would otherwise wait on the system's "insert a disk"
     // box; it is to fail with its error code, which the program shows itself. Nothing else
     // needs setting up: a write to a closed pipe already fails with a code, and Ctrl+C and
-    // Ctrl+Break in the console keep ending the process at once, for want of a handler.
+    // Ctrl+Break in the console keep ending the process at once (BlankOnInterrupt's handler
+    // only blanks a line first).
     ::SetErrorMode(::GetErrorMode() | SEM_FAILCRITICALERRORS);
 }
 
@@ -26,11 +32,15 @@ bool ReaderIsGone(int code) {
     return false;
 }
 
-void EndForGoneReader() {
-    // Windows has no signal for it; the status is the one a POSIX shell shows for the same
-    // ending, so that scripts run on either system see the same.
-    ::ExitProcess(141);
-}
+namespace {
+
+// Windows has no signal for a reader that went away; the status is the one a POSIX shell shows
+// for the same ending, so that scripts run on either system see the same.
+constexpr UINT kGoneReaderStatus = 141;
+
+}  // namespace
+
+void EndForGoneReader() { ::ExitProcess(kGoneReaderStatus); }
 
 bool IsTerminal(StandardStream stream) {
     // A console, not merely a character device: the null device is one of those too.
@@ -63,6 +73,69 @@ std::string ExecutableFileName() {
     }
     const std::size_t separator = path.find_last_of(L"\\/");
     return Utf8Text(separator == std::wstring::npos ? path : path.substr(separator + 1));
+}
+
+std::string SystemName() { return "Windows"; }
+
+GoneReaderEnding HowGoneReaderEnds() { return {kGoneReaderStatus, {}}; }
+
+std::string SystemErrorText(int code) {
+    // The runtime's codes with a text of their own say it; "not open for output" stands for
+    // a handle that is not valid (or none at all); every other code is the system's own.
+    if (IoErrorHasName(code)) return {};
+    const DWORD error =
+        code == kFileNotOpenForOutput ? ERROR_INVALID_HANDLE : static_cast<DWORD>(code);
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length == 0) return {};
+    std::wstring words(text, length);
+    ::LocalFree(text);
+    // The system's texts are sentences with a line end: the words alone go in parentheses.
+    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' ||
+                              words.back() == L' ' || words.back() == L'.')) {
+        words.pop_back();
+    }
+    return Utf8Text(words);
+}
+
+int ProcessorsAvailable() {
+    DWORD_PTR process = 0, system = 0;
+    if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) || process == 0) {
+        return 1;
+    }
+    return std::popcount(static_cast<std::uint64_t>(process));
+}
+
+namespace {
+
+std::atomic<std::size_t> g_blank_length{0};
+
+// Runs on a thread of its own that the system starts for the event. Declining it passes the
+// event on to the system's own handler, which ends the process.
+BOOL WINAPI BlankAndPassOn(DWORD event) {
+    const std::size_t length = g_blank_length.load();
+    if ((event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) && length > 0) {
+        std::string blank(length + 2, ' ');
+        blank.front() = '\r';
+        blank.back() = '\r';
+        DWORD written = 0;
+        ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), blank.data(),
+                    static_cast<DWORD>(blank.size()), &written, nullptr);
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+void BlankOnInterrupt(std::size_t length) {
+    // A process started with Ctrl+C ignored gets no CTRL_C_EVENT at its handlers.
+    static bool installed = false;
+    g_blank_length.store(length);
+    if (length == 0 || installed) return;
+    installed = true;
+    ::SetConsoleCtrlHandler(BlankAndPassOn, TRUE);
 }
 
 }  // namespace orbits

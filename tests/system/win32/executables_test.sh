@@ -9,8 +9,9 @@
 source "$(dirname "$0")/lib.sh"
 : "${WINDOWS_BUILDS:?}" "${WINDOWS_OBJDUMPS:?}" "${ICON_TOOL:?}" "${ORBITS_VERSION:?}"
 
-# What every Windows installation has; the C runtime msvcrt.dll among them.
-allowed=" KERNEL32.dll USER32.dll GDI32.dll msvcrt.dll "
+# What every Windows installation has; the C runtime msvcrt.dll among them, and ole32.dll,
+# through which orbits-trace reaches the system's image encoder.
+allowed=" KERNEL32.dll USER32.dll GDI32.dll msvcrt.dll ole32.dll "
 "$ICON_TOOL" "$WORK/drawing.ico"
 # The version information has four numbers: 0.1 is 0.1.0.0.
 IFS=. read -r major minor patch <<<"$ORBITS_VERSION"

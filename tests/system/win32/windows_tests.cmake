@@ -77,6 +77,7 @@ set(windows_environment
     "WINESERVER=${ORBITS_WINESERVER}"
     "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-prefix"
     "ORBITS_TRACE=$<TARGET_FILE:orbits-trace>"
+    "PNG_PIXELS=$<TARGET_FILE:orbits-png-pixels>"
     "X_TOOL=$<TARGET_FILE:orbits-x-tool>")
 
 # A fresh prefix for every run of the tests, shared by all of them and removed after them:

@@ -1,0 +1,210 @@
+#include "batched_trace.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "key_cycle.h"
+#include "text_output.h"
+
+namespace orbits {
+
+namespace {
+
+// Buffers besides the one each maker fills: made batches wait in them for the writer, so that
+// the makers go on while a write waits for its reader, and one is being written.
+constexpr int kSpareBuffers = 4;
+// A batch is about this long: four blocks, so that the threads hand over a batch once per
+// four blocks, and wake each other that rarely.
+constexpr std::int64_t kBatchBytes = 4 * BatchedTrace::kBlockSize;
+
+// A device that fails every write: a key cycle on it stops when its buffer fills.
+class FailingDevice : public OutputDevice {
+public:
+    int Open() override { return kNoError; }
+    bool IsCharacterDevice() override { return false; }
+    int WriteAll(std::span<const char>) override { return kDiskFull; }
+};
+
+}  // namespace
+
+// The maker's side of a batch: its key cycle writes into a buffer of exactly one batch, which
+// goes to the writer whole when it fills (or, for the last batch, when the maker closes it).
+class BatchedTrace::BatchDevice : public OutputDevice {
+public:
+    explicit BatchDevice(BatchedTrace& trace) : trace_(trace) {}
+    std::int64_t batch = 0;  // the number of the batch being made
+
+    int Open() override { return kNoError; }
+    bool IsCharacterDevice() override { return false; }
+    int WriteAll(std::span<const char>) override {
+        assert(false && "a batch is handed over whole, never copied");
+        return kFileNotOpenForOutput;
+    }
+    int TakeBlock(std::unique_ptr<char[]>& block, std::size_t size) override {
+        return trace_.HandOver(batch, block, size);
+    }
+
+private:
+    BatchedTrace& trace_;
+};
+
+BatchedTrace::BatchedTrace(OutputDevice& device, std::int64_t keys, int width, int makers)
+    : device_(device),
+      keys_(keys),
+      width_(width),
+      run_length_(RunTextLength(width)),
+      // A run is never longer than a block (16384 pixels make 52 KiB), so a batch has at
+      // least one key.
+      keys_per_batch_(std::max<std::int64_t>(1, kBatchBytes / run_length_)),
+      batch_count_((keys + keys_per_batch_ - 1) / keys_per_batch_) {
+    assert(keys >= 1 && makers >= 1);
+    const auto batch_bytes = static_cast<std::size_t>(keys_per_batch_ * run_length_);
+    // Left uninitialised, as the text output's own: a short trace never touches most of them.
+    for (int i = 0; i < kSpareBuffers; ++i) free_.emplace_back(new char[batch_bytes]);
+    made_.reserve(kSpareBuffers);
+    threads_.emplace_back(&BatchedTrace::WriteBatches, this);
+    for (int i = 0; i < makers; ++i) threads_.emplace_back(&BatchedTrace::MakeBatches, this);
+}
+
+BatchedTrace::~BatchedTrace() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    batch_made_.notify_all();
+    batch_written_.notify_all();
+    over_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+bool BatchedTrace::Wait(std::chrono::steady_clock::duration timeout) {
+    std::unique_lock lock(mutex_);
+    return over_.wait_for(lock, timeout, [this] { return Over(); });
+}
+
+std::int64_t BatchedTrace::KeysWritten() { return bytes_written_.load() / run_length_; }
+
+int BatchedTrace::Code() {
+    const std::lock_guard lock(mutex_);
+    return code_;
+}
+
+std::int64_t BatchedTrace::StopByte() {
+    const std::lock_guard lock(mutex_);
+    return code_ != kNoError ? stop_byte_ : keys_ * run_length_;
+}
+
+void BatchedTrace::MakeBatches() {
+    BatchDevice device(*this);
+    TImage image(width_, 1);  // never drawn on: only its width counts
+    TextOutput output(device, static_cast<std::size_t>(keys_per_batch_ * run_length_));
+    KeyCycle cycle(image, output, Plotting::kNone);
+    cycle.Start();
+    std::int64_t next_key = 0;  // where the cycle stands
+    for (;;) {
+        {
+            // A batch is begun only while fewer than kSpareBuffers wait to be written (the one
+            // being written among them): then every batch finds a buffer free when it is
+            // handed over. Batches begun further ahead could take them all, and the one the
+            // writer waits for would never be handed over.
+            std::unique_lock lock(mutex_);
+            batch_written_.wait(lock, [this] {
+                return stopping_ || code_ != kNoError || next_to_make_ == batch_count_ ||
+                       next_to_make_ < written_ + kSpareBuffers;
+            });
+            if (stopping_ || code_ != kNoError || next_to_make_ == batch_count_) return;
+            device.batch = next_to_make_++;
+        }
+        const std::int64_t first = device.batch * keys_per_batch_;
+        const std::int64_t end = std::min(first + keys_per_batch_, keys_);
+        cycle.SkipKeys(first - next_key);
+        try {
+            for (std::int64_t key = first; key < end; ++key) cycle.RunKey();
+            // A full batch went to the writer as its last byte was written; the last batch
+            // may be shorter.
+            if (output.Close() != kNoError) return;
+        } catch (const EInOutError&) {
+            return;  // the writer failed, or the trace is given up: nothing more goes out
+        }
+        next_key = end;
+    }
+}
+
+int BatchedTrace::HandOver(std::int64_t number, std::unique_ptr<char[]>& bytes, std::size_t size) {
+    std::unique_lock lock(mutex_);
+    // Any code stops the maker; one given up by the destructor is never reported.
+    if (code_ != kNoError) return code_;
+    if (stopping_) return kFileNotOpenForOutput;
+    assert(!free_.empty());
+    made_.push_back({number, std::move(bytes), size});
+    bytes = std::move(free_.back());
+    free_.pop_back();
+    lock.unlock();
+    batch_made_.notify_one();
+    return kNoError;
+}
+
+void BatchedTrace::WriteBatches() {
+    const auto batch_bytes = keys_per_batch_ * run_length_;
+    const auto block_size = static_cast<std::int64_t>(kBlockSize);
+    for (std::int64_t number = 0; number < batch_count_; ++number) {
+        Batch batch;
+        {
+            std::unique_lock lock(mutex_);
+            const auto made = [&] {
+                return std::find_if(made_.begin(), made_.end(),
+                                    [number](const Batch& b) { return b.number == number; });
+            };
+            batch_made_.wait(lock, [&] { return stopping_ || made() != made_.end(); });
+            if (stopping_) return;
+            const auto found = made();
+            batch = std::move(*found);
+            made_.erase(found);
+        }
+        // Cut where the blocks of one key cycle end, so that a failure belongs to one block.
+        int code = kNoError;
+        std::int64_t offset = number * batch_bytes;
+        for (std::size_t done = 0; done < batch.size;) {
+            const auto count = std::min<std::size_t>(
+                batch.size - done, static_cast<std::size_t>(block_size - offset % block_size));
+            code = device_.WriteAll({batch.bytes.get() + done, count});
+            if (code != kNoError) break;
+            done += count;
+            offset += static_cast<std::int64_t>(count);
+            bytes_written_.store(offset);
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            free_.push_back(std::move(batch.bytes));
+            if (code != kNoError) {
+                code_ = code;
+                stop_byte_ = std::min((offset / block_size + 1) * block_size, keys_ * run_length_);
+            } else {
+                written_ = number + 1;
+            }
+        }
+        batch_written_.notify_all();
+        if (code != kNoError || number + 1 == batch_count_) over_.notify_all();
+        if (code != kNoError) return;
+    }
+}
+
+void DrawCutRun(TImage& image, std::int64_t stop_byte) {
+    const std::int64_t run_length = RunTextLength(image.Width());
+    assert(stop_byte >= 1);
+    const std::int64_t key = (stop_byte - 1) / run_length;
+    // The buffer fills, and its write fails, on the piece that holds byte stop_byte - 1, as it
+    // does for the cycle that stopped there; the check after that piece's line raises.
+    FailingDevice device;
+    TextOutput output(device, static_cast<std::size_t>(stop_byte - key * run_length));
+    KeyCycle cycle(image, output, Plotting::kLatestRun);
+    cycle.Start();
+    cycle.SkipKeys(key);
+    try {
+        cycle.RunKey();
+    } catch (const EInOutError&) {
+    }
+    cycle.DrawLatestRun();
+}
+
+}  // namespace orbits

@@ -1,0 +1,93 @@
+#pragma once
+
+// orbits-trace's keys for a file or a pipe: one thread or more make the trace in batches of
+// whole keys, each batch from where the key cycle stands at its first key, and another writes
+// the batches in order while the next ones are made. The bytes are those of one key cycle;
+// what a failed write leaves, and where the keys stop, are those of one key cycle writing
+// blocks of kBlockSize, the way the program writes a terminal without these threads.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "image.h"
+#include "output_device.h"
+
+namespace orbits {
+
+class BatchedTrace {
+public:
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    // Starts making the trace of `keys` keys (at least one) on an image `width` wide, from the
+    // program's start, on `makers` threads (at least one), and writing it to `device`, which is
+    // open and not a character device.
+    BatchedTrace(OutputDevice& device, std::int64_t keys, int width, int makers);
+    // Stops the threads early if they still run, and waits for them.
+    ~BatchedTrace();
+    BatchedTrace(const BatchedTrace&) = delete;
+    BatchedTrace& operator=(const BatchedTrace&) = delete;
+
+    // Waits until the whole trace is written or a write failed, for at most `timeout`: true
+    // when it is over.
+    bool Wait(std::chrono::steady_clock::duration timeout);
+    // The keys whose trace has been written in full: it moves on with every block.
+    std::int64_t KeysWritten();
+
+    // Once over: 0, or the code of the failed write. Nothing after it is written.
+    int Code();
+    // Once over: the byte of the trace at which a single key cycle stops, the way
+    // DrawCutRun takes it: the end of the trace, or after a failed write the end of the block
+    // of kBlockSize that write was part of (where such a cycle learns of the failure).
+    std::int64_t StopByte();
+
+private:
+    class BatchDevice;
+    struct Batch {
+        std::int64_t number = 0;
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+
+    void MakeBatches();
+    void WriteBatches();
+    int HandOver(std::int64_t number, std::unique_ptr<char[]>& bytes, std::size_t size);
+    bool Over() const { return written_ == batch_count_ || code_ != 0; }
+
+    OutputDevice& device_;
+    const std::int64_t keys_;
+    const int width_;
+    const std::int64_t run_length_;      // bytes of every run
+    const std::int64_t keys_per_batch_;  // every batch but the last
+    const std::int64_t batch_count_;
+
+    std::mutex mutex_;
+    // Each waiter has its own: a notification wakes only the thread it concerns.
+    std::condition_variable batch_made_, batch_written_, over_;
+    std::vector<std::unique_ptr<char[]>> free_;
+    std::vector<Batch> made_;        // not yet written, in any order
+    std::int64_t next_to_make_ = 0;  // batch number
+    std::int64_t written_ = 0;       // batches
+    int code_ = 0;
+    std::int64_t stop_byte_ = 0;
+    bool stopping_ = false;
+
+    std::atomic<std::int64_t> bytes_written_{0};  // read without the lock
+
+    std::vector<std::thread> threads_;  // last: started once everything above is set up
+};
+
+// Draws on `image` the picture a key cycle leaves there, from the program's start, when its
+// trace stops at byte `stop_byte` (1 up to the trace's end): the run that byte stop_byte - 1
+// belongs to, with every step whose line was written before the line that byte is in, or the
+// whole run when it is the run's empty line. Made again from where the cycle stands at that
+// run's key, so it costs one run whichever run it is.
+void DrawCutRun(TImage& image, std::int64_t stop_byte);
+
+}  // namespace orbits

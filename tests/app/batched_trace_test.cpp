@@ -1,0 +1,160 @@
+#include "batched_trace.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "key_cycle.h"
+#include "support/fake_device.h"
+
+namespace orbits {
+namespace {
+
+using testing::FakeDevice;
+
+constexpr std::int64_t kBlock = BatchedTrace::kBlockSize;
+
+// The trace of `keys` keys on an image `width` wide, from one key cycle on this thread.
+std::string CycleTrace(std::int64_t keys, int width) {
+    TImage image(width, 10);
+    FakeDevice device;
+    TextOutput output(device);
+    KeyCycle cycle(image, output, Plotting::kNone);
+    cycle.Start();
+    for (std::int64_t key = 0; key < keys; ++key) cycle.RunKey();
+    EXPECT_EQ(output.Close(), kNoError);
+    return device.received;
+}
+
+// Runs the batched trace to its end.
+void RunToEnd(BatchedTrace& trace) {
+    while (!trace.Wait(std::chrono::seconds(1))) {
+    }
+}
+
+// The same bytes as one key cycle, whatever the batches and however many threads make them:
+// 97 keys of 2699 bytes each to a batch on the standard image (and a last batch of fewer),
+// 7943 runs of 33 bytes on an image under 10 pixels wide, and five runs of 52 KiB at the
+// widest. No write crosses the end of a block.
+TEST(BatchedTrace, WritesWhatOneKeyCycleWritesInBlocks) {
+    struct Case {
+        const char* name;
+        std::int64_t keys;
+        int width;
+    };
+    const Case cases[] = {
+        {"one key", 1, 862},
+        {"one batch and one key", 98, 862},
+        {"five hundred keys", 500, 862},
+        {"runs of a single line", 20000, 9},
+        {"runs of 52 KiB", 13, 16384},
+    };
+    for (const int makers : {1, 2, 3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << makers << " makers");
+            FakeDevice device;
+            {
+                BatchedTrace trace(device, c.keys, c.width, makers);
+                RunToEnd(trace);
+                EXPECT_EQ(trace.Code(), kNoError);
+                EXPECT_EQ(trace.KeysWritten(), c.keys);
+                EXPECT_EQ(trace.StopByte(), static_cast<std::int64_t>(device.received.size()));
+            }
+            EXPECT_TRUE(device.received == CycleTrace(c.keys, c.width)) << "not the same bytes";
+            std::int64_t offset = 0;
+            for (const std::size_t size : device.write_sizes) {
+                const auto end = offset + static_cast<std::int64_t>(size);
+                EXPECT_EQ(offset / kBlock, (end - 1) / kBlock) << "a write from byte " << offset;
+                offset = end;
+            }
+        }
+    }
+}
+
+// A device that fails at a chosen byte: what reached it is the start of the trace, nothing is
+// written after the failed write, and the keys stop where a key cycle writing whole blocks
+// learns of it, the end of that block (or of the trace).
+TEST(BatchedTrace, FailedWriteLeavesAPrefixAndStopsAtTheEndOfItsBlock) {
+    const std::int64_t keys = 100;  // 269900 bytes: four full blocks and a part, two batches
+    const std::string expected = CycleTrace(keys, 862);
+    struct Case {
+        std::int64_t accept;
+        std::int64_t stop;
+    };
+    const Case cases[] = {
+        {0, kBlock},
+        {1, kBlock},
+        {kBlock - 1, kBlock},
+        {kBlock, 2 * kBlock},
+        {kBlock + 1, 2 * kBlock},
+        {4 * kBlock + 5, 269900},
+        {269899, 269900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.accept);
+        FakeDevice device;
+        device.accept_bytes = static_cast<std::size_t>(c.accept);
+        device.failing_writes = 1;  // a later write would succeed: none may come
+        std::int64_t stop = 0;
+        {
+            BatchedTrace trace(device, keys, 862, 2);
+            RunToEnd(trace);
+            EXPECT_EQ(trace.Code(), kDiskFull);
+            stop = trace.StopByte();
+            EXPECT_LE(trace.KeysWritten(), c.accept / 2699);
+        }
+        EXPECT_EQ(stop, c.stop);
+        EXPECT_EQ(device.received, expected.substr(0, static_cast<std::size_t>(c.accept)));
+    }
+}
+
+// The picture of a cycle that stopped at a byte is that of every run drawn in full until a
+// write of that byte fails (a buffer of one byte, so the failure comes with that very byte):
+// cut inside a line, at a line's last byte, in the empty line and at the very end, and in runs
+// of each map.
+TEST(DrawCutRun, IsThePictureOfACycleThatFailedThere) {
+    constexpr std::int64_t kRun = 2699;  // 87 lines of 31 bytes and an empty line
+    const std::int64_t stops[] = {1,
+                                  31,
+                                  32,
+                                  100,
+                                  kRun - 2,
+                                  kRun,
+                                  kRun + 31 * 40 + 7,
+                                  2 * kRun + 31 * 86,
+                                  3 * kRun,
+                                  4 * kRun + 500};
+    for (const std::int64_t stop : stops) {
+        SCOPED_TRACE(stop);
+        TImage expected(862, 606);
+        FakeDevice device;
+        device.accept_bytes = static_cast<std::size_t>(stop - 1);
+        TextOutput output(device, 1);
+        KeyCycle cycle(expected, output);
+        cycle.Start();
+        EXPECT_THROW(
+            {
+                for (;;) cycle.RunKey();
+            },
+            EInOutError);
+
+        TImage cut(862, 606);
+        DrawCutRun(cut, stop);
+        ASSERT_NE(cut.canvas(), nullptr);
+        EXPECT_TRUE(cut.canvas()->bitmap() == expected.canvas()->bitmap());
+    }
+}
+
+// Given up before its end, the trace stops its threads rather than making a billion keys:
+// its destructor returns once the first keys are out.
+TEST(BatchedTrace, GivenUpItStopsItsThreads) {
+    FakeDevice device;
+    device.keep_bytes = false;
+    BatchedTrace trace(device, 1'000'000'000, 862, 2);
+    while (trace.KeysWritten() == 0) trace.Wait(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+}  // namespace orbits
