@@ -7,8 +7,10 @@
 #   - the README stays short: at most 200 lines;
 #   - LICENSE holds the licence that packaging/copyright gives the package.
 #   docs_test.sh ROOT     (ROOT is the checkout's top)
+#   docs_test.sh FOLDER --links-only     (the links alone, where the pages are unpacked)
 set -euo pipefail
-root=${1:?usage: docs_test.sh ROOT}
+root=${1:?usage: docs_test.sh ROOT [--links-only]}
+links_only=${2:-}
 cd "$root"
 
 failures=0
@@ -37,6 +39,11 @@ for page in "${pages[@]}"; do
         fi
     done < <(links "$page")
 done
+if [ "$links_only" = --links-only ]; then
+    [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
+    echo "PASS: every link of ${#pages[@]} pages leads to a file"
+    exit 0
+fi
 while IFS= read -r target; do
     readme_links+=" $target "
 done < <(links README.md)

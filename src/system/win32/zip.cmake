@@ -1,8 +1,10 @@
 # Makes the zip file of the Windows programs (cmake -P): a folder FOLDER holding the programs
-# PROGRAMS (stripped with STRIP), README and the licence taken from the Debian copyright
-# file COPYRIGHT, packed into ZIP.
+# PROGRAMS (stripped with STRIP), README with the pages and pictures of DOCS that it links to
+# (in docs/, where its links lead), and the licence taken from the Debian copyright file
+# COPYRIGHT followed by the notices of NOTICES, for what the programs carry linked in, packed
+# into ZIP.
 
-foreach(variable ZIP FOLDER PROGRAMS STRIP README COPYRIGHT)
+foreach(variable ZIP FOLDER PROGRAMS STRIP README DOCS COPYRIGHT NOTICES)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "zip.cmake needs ${variable}")
     endif()
@@ -18,6 +20,11 @@ foreach(program IN LISTS PROGRAMS)
     execute_process(COMMAND ${STRIP} -o ${stage}/${name} ${program} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 file(COPY_FILE ${README} ${stage}/README.md)
+file(MAKE_DIRECTORY ${stage}/docs)
+foreach(page IN LISTS DOCS)
+    get_filename_component(name ${page} NAME)
+    file(COPY_FILE ${page} ${stage}/docs/${name})
+endforeach()
 
 # The licence: the copyright line of the files, then the licence's text, whose lines the
 # copyright format indents by one blank and whose empty lines it writes as " .".
@@ -44,7 +51,8 @@ endforeach()
 if(holder STREQUAL "" OR text STREQUAL "")
     message(FATAL_ERROR "no copyright line or licence text in ${COPYRIGHT}")
 endif()
-file(WRITE ${stage}/LICENSE.txt "${holder}\n\n${text}")
+file(READ ${NOTICES} notices)
+file(WRITE ${stage}/LICENSE.txt "${holder}\n\n${text}\n\n${notices}")
 
 file(REMOVE ${ZIP})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${FOLDER}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The zip files for users, orbits-VERSION-win32.zip (i686) and -win64.zip (x86-64): each a
-# folder of that name with the two programs, the README and the licence, nothing else; the
-# programs in them run (the 64-bit ones, under Wine) and give the trace of the Linux
-# orbits-trace.
+# folder of that name with the two programs, the README with the pages and pictures its links
+# lead to (so that every link works in the unpacked folder), and the licence with the notice
+# of the threads library linked into the programs, nothing else; the programs in them run
+# (the 64-bit ones, under Wine) and give the trace of the Linux orbits-trace.
 source "$(dirname "$0")/lib.sh"
 : "${WINDOWS_BUILDS:?}" "${ORBITS_VERSION:?}" "${ORBITS_SOURCE_DIR:?}"
 
@@ -14,8 +15,11 @@ for i in "${!builds[@]}"; do
     step "$zip"
     [ -f "$zip" ] || fail "no $zip"
     cmake -E tar tf "$zip" | sort >"$WORK/list"
-    printf '%s\n' "$folder/" "$folder/LICENSE.txt" "$folder/README.md" "$folder/orbits-trace.exe" \
-        "$folder/orbits.exe" | sort >"$WORK/expected-list"
+    {
+        printf '%s\n' "$folder/" "$folder/LICENSE.txt" "$folder/README.md" \
+            "$folder/orbits-trace.exe" "$folder/orbits.exe" "$folder/docs/"
+        (cd "$ORBITS_SOURCE_DIR" && ls docs/*.md docs/*.png) | sed "s|^|$folder/|"
+    } | sort >"$WORK/expected-list"
     diff "$WORK/expected-list" "$WORK/list" || fail "$zip holds other files"
     (cd "$WORK" && cmake -E tar xf "$zip")
     cmp "$ORBITS_SOURCE_DIR/README.md" "$WORK/$folder/README.md" || fail "not the README"
@@ -23,6 +27,11 @@ for i in "${!builds[@]}"; do
         fail "the licence names no copyright holder"
     grep -q "^Permission is hereby granted, free of charge" "$WORK/$folder/LICENSE.txt" ||
         fail "no licence text"
+    grep -q "^Copyright (c) 2011-2016 mingw-w64 project$" "$WORK/$folder/LICENSE.txt" ||
+        fail "no notice for the threads library in the programs"
+    # Every link of the README and its pages leads to a file in the unpacked folder.
+    bash "$ORBITS_SOURCE_DIR/tests/docs/docs_test.sh" "$WORK/$folder" --links-only ||
+        fail "links that lead nowhere in the unpacked folder"
 done
 
 step "the 64-bit programs from the zip run"
