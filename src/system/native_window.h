@@ -94,7 +94,7 @@ protected:
 };
 
 // A window as it is asked of the system.
-struct NativeWindowSpec {
+struct NativeWindowRequest {
     Point position;  // the outer top-left corner (frame included) on the screen
     Size client;
     std::string caption;
@@ -128,6 +128,7 @@ ScreenFacts ScreenFactsAt(Point position);
 
 // Opens the window, not yet shown; `events` outlives it. A system that cannot open one ends
 // the program with a one-line message on standard error, in the program's name.
-std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowSpec& spec, WindowEvents& events);
+std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowRequest& request,
+                                               WindowEvents& events);
 
 }  // namespace orbits

@@ -59,9 +59,9 @@ protected:
 
 TEST_F(MainWindowTest, OpensAtItsStoredPlaceWithItsIconAndNoPicture) {
     Open();
-    EXPECT_EQ(window().spec().position, (Point{198, 171}));
-    EXPECT_EQ(window().spec().client, (Size{862, 606}));
-    EXPECT_EQ(window().spec().caption, "Form1");
+    EXPECT_EQ(window().request().position, (Point{198, 171}));
+    EXPECT_EQ(window().request().client, (Size{862, 606}));
+    EXPECT_EQ(window().request().caption, "Form1");
     ASSERT_TRUE(window().icon());
     EXPECT_EQ(*window().icon(), MainIcon());
     EXPECT_EQ(window().Paint(), Bitmap(862, 606, memory::kButtonFace));

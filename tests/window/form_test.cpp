@@ -64,10 +64,10 @@ TEST_F(FormTest, AsksForItsStoredPlaceAndCaptionAtTheScreensTextSize) {
         memory::ResetSystem();
         memory::System().screen = c.screen;
         const TForm opened(kDescription);
-        const NativeWindowSpec& spec = memory::System().window->spec();
-        EXPECT_EQ(spec.position, (Point{198, 171})) << "the position is never scaled";
-        EXPECT_EQ(spec.client, c.client);
-        EXPECT_EQ(spec.caption, "Form1");
+        const NativeWindowRequest& request = memory::System().window->request();
+        EXPECT_EQ(request.position, (Point{198, 171})) << "the position is never scaled";
+        EXPECT_EQ(request.client, c.client);
+        EXPECT_EQ(request.caption, "Form1");
         EXPECT_EQ(opened.ClientWidth(), c.client.width);
         EXPECT_EQ(opened.ClientHeight(), c.client.height);
     }

@@ -18,8 +18,8 @@ int MemoryOutput::WriteAll(std::span<const char> bytes_to_write) {
     return kNoError;
 }
 
-MemoryWindow::MemoryWindow(const NativeWindowSpec& spec, WindowEvents& events)
-    : spec_(spec), events_(events), client_(spec.client) {}
+MemoryWindow::MemoryWindow(const NativeWindowRequest& request, WindowEvents& events)
+    : request_(request), events_(events), client_(request.client) {}
 
 MemoryWindow::~MemoryWindow() {
     if (System().window == this) System().window = nullptr;
@@ -94,8 +94,9 @@ std::string ExecutableFileName() { return System().executable_file_name; }
 
 ScreenFacts ScreenFactsAt(Point /*position*/) { return System().screen; }
 
-std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowSpec& spec, WindowEvents& events) {
-    auto window = std::make_unique<memory::MemoryWindow>(spec, events);
+std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowRequest& request,
+                                               WindowEvents& events) {
+    auto window = std::make_unique<memory::MemoryWindow>(request, events);
     System().window = window.get();
     return window;
 }

@@ -41,7 +41,7 @@ struct ErrorBox {
 
 class MemoryWindow final : public NativeWindow {
 public:
-    MemoryWindow(const NativeWindowSpec& spec, WindowEvents& events);
+    MemoryWindow(const NativeWindowRequest& request, WindowEvents& events);
     ~MemoryWindow() override;
 
     void SetIcon(const Bitmap& icon) override { icon_ = icon; }
@@ -63,7 +63,7 @@ public:
     void DismissErrorBox();
 
     // --- What the user sees ---
-    const NativeWindowSpec& spec() const { return spec_; }
+    const NativeWindowRequest& request() const { return request_; }
     Size client() const { return client_; }
     bool shown() const { return shown_; }
     // True when the shared window asked for a repaint that Paint has not yet done.
@@ -77,7 +77,7 @@ public:
     const std::optional<Bitmap>& icon() const { return icon_; }
 
 private:
-    NativeWindowSpec spec_;
+    NativeWindowRequest request_;
     WindowEvents& events_;
     Size client_;
     bool shown_ = false;

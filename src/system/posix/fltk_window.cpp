@@ -75,8 +75,9 @@ class FltkWindow;
 // The Fl_Window itself: the toolkit calls its handle and draw.
 class FormWindow : public Fl_Window {
 public:
-    FormWindow(WindowEvents& events, const NativeWindowSpec& spec)
-        : Fl_Window(spec.position.x, spec.position.y, spec.client.width, spec.client.height),
+    FormWindow(WindowEvents& events, const NativeWindowRequest& request)
+        : Fl_Window(request.position.x, request.position.y, request.client.width,
+                    request.client.height),
           events_(events) {}
 
     int handle(int event) override {
@@ -144,14 +145,14 @@ void OnWindowCallback(Fl_Widget* window, void*) {
 
 class FltkWindow final : public NativeWindow {
 public:
-    FltkWindow(const NativeWindowSpec& spec, WindowEvents& events)
-        : spec_(spec), events_(events), window_(events, spec) {
+    FltkWindow(const NativeWindowRequest& request, WindowEvents& events)
+        : request_(request), events_(events), window_(events, request) {
         window_.end();
-        window_.copy_label(spec.caption.c_str());
+        window_.copy_label(request.caption.c_str());
         window_.color(FL_BACKGROUND_COLOR);
         // No resizing, so no maximize either.
-        window_.size_range(spec.client.width, spec.client.height, spec.client.width,
-                           spec.client.height);
+        window_.size_range(request.client.width, request.client.height, request.client.width,
+                           request.client.height);
         window_.callback(OnWindowCallback);
     }
 
@@ -198,7 +199,7 @@ private:
     void WatchFrame();
     void PlaceFrame();
 
-    NativeWindowSpec spec_;
+    NativeWindowRequest request_;
     WindowEvents& events_;
     FormWindow window_;
     Atom frame_extents_atom_ = None;
@@ -287,8 +288,8 @@ void FltkWindow::PlaceFrame() {
         // Left, right, top, bottom; 32-bit properties come as longs.
         const long* extents = reinterpret_cast<const long*>(data);
         frame_placed_ = true;
-        window_.position(spec_.position.x + static_cast<int>(extents[0]),
-                         spec_.position.y + static_cast<int>(extents[2]));
+        window_.position(request_.position.x + static_cast<int>(extents[0]),
+                         request_.position.y + static_cast<int>(extents[2]));
     }
     if (data) XFree(data);
 }
@@ -305,9 +306,10 @@ ScreenFacts ScreenFactsAt(Point position) {
             std::nullopt};
 }
 
-std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowSpec& spec, WindowEvents& events) {
+std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowRequest& request,
+                                               WindowEvents& events) {
     OpenDisplay();
-    return std::make_unique<FltkWindow>(spec, events);
+    return std::make_unique<FltkWindow>(request, events);
 }
 
 }  // namespace orbits

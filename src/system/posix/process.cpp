@@ -145,22 +145,27 @@ extern "C" void BlankAndEnd(int signal_number) {
 }  // namespace
 
 void BlankOnInterrupt(std::size_t length) {
-    static bool installed = false;
     g_blank_length.store(length);
-    if (length == 0 || installed) return;
-    installed = true;
-    for (const int signal_number : {SIGINT, SIGTERM}) {
-        struct sigaction previous {};
-        if (::sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
-            continue;
+    // The handlers go in with the first line to blank, once; a signal the process was
+    // started with ignored stays ignored.
+    if (length == 0) return;
+    static const bool installed = [] {
+        for (const int signal_number : {SIGINT, SIGTERM}) {
+            struct sigaction previous {};
+            if (::sigaction(signal_number, nullptr, &previous) != 0 ||
+                previous.sa_handler == SIG_IGN) {
+                continue;
+            }
+            struct sigaction action {};
+            action.sa_handler = BlankAndEnd;
+            sigemptyset(&action.sa_mask);
+            // Reset to the default on entry, so that the signal raised again ends the process.
+            action.sa_flags = SA_RESETHAND;
+            ::sigaction(signal_number, &action, nullptr);
         }
-        struct sigaction action {};
-        action.sa_handler = BlankAndEnd;
-        sigemptyset(&action.sa_mask);
-        // Reset to the default on entry, so that the signal raised again ends the process.
-        action.sa_flags = SA_RESETHAND;
-        ::sigaction(signal_number, &action, nullptr);
-    }
+        return true;
+    }();
+    (void)installed;
 }
 
 }  // namespace orbits

@@ -19,8 +19,8 @@ namespace {
 
 class PageWindow final : public NativeWindow {
 public:
-    PageWindow(const NativeWindowSpec& spec, WindowEvents& events)
-        : client_(spec.client), events_(events) {}
+    PageWindow(const NativeWindowRequest& request, WindowEvents& events)
+        : client_(request.client), events_(events) {}
 
     void SetIcon(const Bitmap& icon) override {
         FrameComposer icon_pixels;
@@ -81,8 +81,9 @@ ScreenFacts ScreenFactsAt(Point /*position*/) {
     return {96.0 * emscripten_get_device_pixel_ratio(), Size{room[0], room[1]}};
 }
 
-std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowSpec& spec, WindowEvents& events) {
-    return std::make_unique<PageWindow>(spec, events);
+std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowRequest& request,
+                                               WindowEvents& events) {
+    return std::make_unique<PageWindow>(request, events);
 }
 
 }  // namespace orbits

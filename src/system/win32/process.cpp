@@ -130,12 +130,13 @@ BOOL WINAPI BlankAndPassOn(DWORD event) {
 }  // namespace
 
 void BlankOnInterrupt(std::size_t length) {
-    // A process started with Ctrl+C ignored gets no CTRL_C_EVENT at its handlers.
-    static bool installed = false;
     g_blank_length.store(length);
-    if (length == 0 || installed) return;
-    installed = true;
-    ::SetConsoleCtrlHandler(BlankAndPassOn, TRUE);
+    // The handler goes in with the first line to blank, once. A process started with Ctrl+C
+    // ignored gets no CTRL_C_EVENT at its handlers.
+    if (length > 0) {
+        static const BOOL installed = ::SetConsoleCtrlHandler(BlankAndPassOn, TRUE);
+        (void)installed;
+    }
 }
 
 }  // namespace orbits

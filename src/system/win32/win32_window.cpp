@@ -82,7 +82,7 @@ bool IsDown(int virtual_key) { return ::GetKeyState(virtual_key) < 0; }
 
 class Win32Window final : public NativeWindow {
 public:
-    Win32Window(const NativeWindowSpec& spec, WindowEvents& events);
+    Win32Window(const NativeWindowRequest& request, WindowEvents& events);
     ~Win32Window() override;
 
     void SetIcon(const Bitmap& icon) override;
@@ -118,16 +118,18 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARA
                 : ::DefWindowProcW(window, message, wparam, lparam);
 }
 
-Win32Window::Win32Window(const NativeWindowSpec& spec, WindowEvents& events) : events_(events) {
+Win32Window::Win32Window(const NativeWindowRequest& request, WindowEvents& events)
+    : events_(events) {
     RegisterWindowClass();
-    RECT frame{0, 0, spec.client.width, spec.client.height};
+    RECT frame{0, 0, request.client.width, request.client.height};
     // The asked position is the outer corner, frame included; the frame's size is the
     // system's.
     ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExtendedStyle);
-    const std::wstring caption = WideText(spec.caption);
-    if (!::CreateWindowExW(kExtendedStyle, kWindowClass, caption.c_str(), kStyle, spec.position.x,
-                           spec.position.y, frame.right - frame.left, frame.bottom - frame.top,
-                           nullptr, nullptr, ::GetModuleHandleW(nullptr), this)) {
+    const std::wstring caption = WideText(request.caption);
+    if (!::CreateWindowExW(kExtendedStyle, kWindowClass, caption.c_str(), kStyle,
+                           request.position.x, request.position.y, frame.right - frame.left,
+                           frame.bottom - frame.top, nullptr, nullptr, ::GetModuleHandleW(nullptr),
+                           this)) {
         FailWindow("cannot create the window");
     }
     // The system may have made the client area another size than asked (a screen too small).
@@ -244,8 +246,9 @@ ScreenFacts ScreenFactsAt(Point /*position*/) {
     return {static_cast<double>(dpi), std::nullopt};
 }
 
-std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowSpec& spec, WindowEvents& events) {
-    return std::make_unique<Win32Window>(spec, events);
+std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowRequest& request,
+                                               WindowEvents& events) {
+    return std::make_unique<Win32Window>(request, events);
 }
 
 }  // namespace orbits
