@@ -69,9 +69,12 @@ test-build: valgrind-build | deps-test
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 # Every test: besides those of make check, the window under Xvfb, the Windows programs under
-# Wine, the page in Chromium and the Debian package. The package test installs the package
-# with dpkg only when ORBITS_TEST_INSTALL_PACKAGE=1 is set (CI sets it on its fresh machine).
-test: test-build | deps-test
+# Wine, the page in Chromium and the Debian package. Those three are what make windows, make
+# web and make package build for users, so they are built first, the same way, and the tests
+# take them from build/windows-*, build/web and build/release: a command of theirs that fails
+# fails make test. The package test installs the package with dpkg only when
+# ORBITS_TEST_INSTALL_PACKAGE=1 is set (CI sets it on its fresh machine).
+test: test-build windows web package | deps-test
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
 # Google Benchmark ratios, then start-up, typing ahead and memory of the real programs, then

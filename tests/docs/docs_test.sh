@@ -26,7 +26,10 @@ links() {
         sed 's/^](//; s/)$//; s/#.*//' | grep -v -e '^[a-z]*:' -e '^$' || true
 }
 
-pages=(README.md docs/*.md)
+# Unpacked elsewhere, the pages may come with a README of another kind (the Windows zip's
+# README.txt), which the pages' links must still reach.
+pages=(docs/*.md)
+[ ! -f README.md ] && [ "$links_only" = --links-only ] || pages=(README.md "${pages[@]}")
 declare -A linked
 for page in "${pages[@]}"; do
     folder=$(dirname "$page")

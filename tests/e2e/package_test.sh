@@ -1,41 +1,35 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: built from a Release build of its own, checked with
-# lintian and desktop-file-validate; the README's pictures and pages must be in it, and the
-# pictures up to date. Installing it changes the machine's packages, so that part runs only
-# when asked: with ORBITS_TEST_INSTALL_PACKAGE=1 (CI sets it on its fresh machine), as root,
-# it is installed with dpkg, run from /usr/bin and removed again.
+# The Debian package as a user gets it: the one `make package` leaves in the Release build,
+# checked with lintian and desktop-file-validate; the README's pages and pictures must be in
+# it, and the pictures up to date. Installing it changes the machine's packages, so that part
+# runs only when asked: with ORBITS_TEST_INSTALL_PACKAGE=1 (CI sets it on its fresh machine),
+# as root, it is installed with dpkg, run from /usr/bin and removed again.
 #
-# Usage: package_test.sh SOURCE_DIR BUILD_DIR WINDOW(ON|OFF) CXX_COMPILER
+# Usage: package_test.sh SOURCE_DIR RELEASE_BUILD_DIR
 set -euo pipefail
 source_dir=$1
 build=$2
-window=$3
-compiler=$4
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 step() { echo "--- $*"; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-step "a Release build with only what ships, and cpack"
-# Only what ships: no tests, no benchmarks; warnings are errors, as in every build of ours.
-# Two jobs, as the tests beside this one need the rest of a 2-core machine.
-cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$compiler" \
-    -DORBITS_TESTS=OFF -DORBITS_BENCH=OFF -DORBITS_WINDOW="$window" -DORBITS_WERROR=ON \
-    >"$build.configure.log" ||
-    { cat "$build.configure.log"; fail "configure"; }
-cmake --build "$build" -j 2 >"$build.build.log" 2>&1 || { cat "$build.build.log"; fail "build"; }
-rm -f "$build"/orbits_*.deb
-(cd "$build" && cpack -G DEB) >"$build.cpack.log" 2>&1 || { cat "$build.cpack.log"; fail "cpack"; }
+step "the package make package built"
 debs=("$build"/orbits_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single orbits_*.deb"
+[ -f "${debs[0]}" ] || fail "no package in $build: \`make package\` builds it (make test does first)"
+[ ${#debs[@]} -eq 1 ] || fail "more than one package in $build: ${debs[*]}"
 deb=${debs[0]}
 echo "$deb"
 version=$(dpkg-deb -f "$deb" Version)
+window=$(sed -n 's/^ORBITS_WINDOW:BOOL=//p' "$build/CMakeCache.txt")
+[ "$window" = ON ] || [ "$window" = OFF ] || fail "$build/CMakeCache.txt does not say ORBITS_WINDOW"
 
 step "the files a user needs are in it"
-dpkg-deb -c "$deb" | awk '{ print $1, $NF }' >"$build.contents"
+dpkg-deb -c "$deb" | awk '{ print $1, $NF }' >"$work/contents"
 expected=(
     "-rwxr-xr-x ./usr/bin/orbits-trace"
     "-rw-r--r-- ./usr/share/man/man1/orbits-trace.1.gz"
@@ -52,7 +46,7 @@ if [ "$window" = ON ]; then
     )
 fi
 for entry in "${expected[@]}"; do
-    grep -qxF -- "$entry" "$build.contents" || fail "not in the package: $entry"
+    grep -qxF -- "$entry" "$work/contents" || fail "not in the package: $entry"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libpng16-16 libstdc++6 $([ "$window" = ON ] && echo libfltk1.3 libx11-6); do
@@ -64,11 +58,11 @@ done
 
 step "lintian: no errors, and the programs hardened as Debian expects"
 # lintian warns on stderr when run as root; only its report matters here.
-lintian --pedantic --display-info "$deb" >"$build.lintian" 2>/dev/null || true
-cat "$build.lintian"
-! grep -q '^E: ' "$build.lintian" || fail "lintian reports errors"
+lintian --pedantic --display-info "$deb" >"$work/lintian" 2>/dev/null || true
+cat "$work/lintian"
+! grep -q '^E: ' "$work/lintian" || fail "lintian reports errors"
 # Checked buffer functions (_FORTIFY_SOURCE) and a relocation table bound at start-up.
-! grep -E ' hardening-no-(bindnow|fortify-functions|relro|pie)( |$)' "$build.lintian" ||
+! grep -E ' hardening-no-(bindnow|fortify-functions|relro|pie)( |$)' "$work/lintian" ||
     fail "lintian finds programs without the hardening flags"
 
 step "the desktop entry is valid, in one main category, and names the program and its icon"
@@ -86,13 +80,13 @@ grep -q '](docs/[^)]*\.png)' "$source_dir/README.md" || fail "the README shows n
 grep -q '](docs/[^)]*\.md)' "$source_dir/README.md" || fail "the README links to no page"
 for file in "$source_dir"/docs/*.md "$source_dir"/docs/*.png; do
     file=docs/${file##*/}
-    grep -qxF -- "-rw-r--r-- ./usr/share/doc/orbits/$file" "$build.contents" ||
+    grep -qxF -- "-rw-r--r-- ./usr/share/doc/orbits/$file" "$work/contents" ||
         fail "$file is not in the package beside the README"
 done
 keys=1
 for map in half-turn doubling shift; do
-    "$build/src/orbits-trace" --keys $keys --picture "$build/$map.png" >/dev/null
-    cmp -s "$build/$map.png" "$source_dir/docs/$map.png" ||
+    "$build/src/orbits-trace" --keys $keys --picture "$work/$map.png" >/dev/null
+    cmp -s "$work/$map.png" "$source_dir/docs/$map.png" ||
         fail "docs/$map.png is not the picture of $keys keys: run tools/readme-pictures"
     keys=$((keys + 1))
 done
@@ -121,17 +115,18 @@ if dpkg-query -W -f='${Status}' orbits 2>/dev/null | grep -q 'install ok install
 fi
 remove() {
     $installed_before || dpkg -r orbits >/dev/null || echo "dpkg -r orbits failed" >&2
+    rm -rf "$work"
 }
 trap remove EXIT
 # dpkg takes no waiting option: another package manager running on the machine holds its lock
 # for a while.
 for tries in $(seq 60); do
-    dpkg -i "$deb" >"$build.dpkg.log" 2>&1 && break
-    grep -q 'lock' "$build.dpkg.log" || { cat "$build.dpkg.log"; fail "dpkg -i"; }
+    dpkg -i "$deb" >"$work/dpkg.log" 2>&1 && break
+    grep -q 'lock' "$work/dpkg.log" || { cat "$work/dpkg.log"; fail "dpkg -i"; }
     sleep 2
 done
 [ "$(dpkg-query -W -f='${Status} ${Version}' orbits)" = "install ok installed $version" ] ||
-    { cat "$build.dpkg.log"; fail "orbits $version is not installed"; }
+    { cat "$work/dpkg.log"; fail "orbits $version is not installed"; }
 
 step "the installed orbits-trace writes the same bytes as the one built"
 [ "$(command -v orbits-trace)" = /usr/bin/orbits-trace ] || fail "orbits-trace is not /usr/bin's"

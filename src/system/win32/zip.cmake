@@ -1,10 +1,10 @@
 # Makes the zip file of the Windows programs (cmake -P): a folder FOLDER holding the programs
-# PROGRAMS (stripped with STRIP), README with the pages and pictures of DOCS that it links to
-# (in docs/, where its links lead), and the licence taken from the Debian copyright file
-# COPYRIGHT followed by the notices of NOTICES, for what the programs carry linked in, packed
-# into ZIP.
+# PROGRAMS (stripped with STRIP), README.txt made from README (its @VERSION@ replaced by
+# VERSION) with the pages and pictures of DOCS in docs/, and the licence taken from the Debian
+# copyright file COPYRIGHT followed by the notices of NOTICES, for what the programs carry
+# linked in, packed into ZIP.
 
-foreach(variable ZIP FOLDER PROGRAMS STRIP README DOCS COPYRIGHT NOTICES)
+foreach(variable ZIP FOLDER VERSION PROGRAMS STRIP README DOCS COPYRIGHT NOTICES)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "zip.cmake needs ${variable}")
     endif()
@@ -19,11 +19,25 @@ foreach(program IN LISTS PROGRAMS)
     get_filename_component(name ${program} NAME)
     execute_process(COMMAND ${STRIP} -o ${stage}/${name} ${program} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
-file(COPY_FILE ${README} ${stage}/README.md)
+# A Windows user opens README.txt in Notepad, which before Windows 10 showed a file of bare
+# line feeds as one long line: CR LF. The Linux README, with its make commands and Debian
+# packages, would speak to someone else.
+file(READ ${README} readme)
+string(REPLACE "@VERSION@" "${VERSION}" readme "${readme}")
+string(REPLACE "\r\n" "\n" readme "${readme}")
+string(REPLACE "\n" "\r\n" readme "${readme}")
+file(WRITE ${stage}/README.txt "${readme}")
+# The pages lead back to the README at the top of each page: here that is README.txt.
 file(MAKE_DIRECTORY ${stage}/docs)
 foreach(page IN LISTS DOCS)
     get_filename_component(name ${page} NAME)
-    file(COPY_FILE ${page} ${stage}/docs/${name})
+    if(name MATCHES "\\.md$")
+        file(READ ${page} text)
+        string(REPLACE "](../README.md" "](../README.txt" text "${text}")
+        file(WRITE ${stage}/docs/${name} "${text}")
+    else()
+        file(COPY_FILE ${page} ${stage}/docs/${name})
+    endif()
 endforeach()
 
 # The licence: the copyright line of the files, then the licence's text, whose lines the

@@ -1,5 +1,5 @@
 # The page in real headless Chromium, driven through chromedriver by python3-selenium, against
-# this build's orbits-trace. The page is built once, with emscripten, by the web_page set-up,
+# this build's orbits-trace. The page is the one make web built (make test builds it first),
 # and every web test loads that one file. Runs on Linux, where the browser and the reference
 # programs are.
 if(NOT ORBITS_SYSTEM STREQUAL "posix")
@@ -10,13 +10,10 @@ add_executable(orbits-png-pixels ${CMAKE_CURRENT_LIST_DIR}/tools/png_pixels.cpp)
 target_link_libraries(orbits-png-pixels PRIVATE orbits_png)
 
 set(web_e2e_dir ${CMAKE_CURRENT_LIST_DIR})
-set(web_page_dir ${CMAKE_CURRENT_BINARY_DIR}/web-page)
+set(web_page_dir ${ORBITS_USER_BUILDS}/web)
 
-add_test(NAME web_page COMMAND bash ${web_e2e_dir}/build_page.sh ${PROJECT_SOURCE_DIR}
-    ${web_page_dir})
-# It compiles with two jobs, as the package test does.
-set_tests_properties(web_page PROPERTIES FIXTURES_SETUP web_page TIMEOUT 900 LABELS web
-    PROCESSORS 2)
+add_test(NAME web_page COMMAND bash ${made_by} "make web" ${web_page_dir}/orbits.html)
+set_tests_properties(web_page PROPERTIES FIXTURES_SETUP web_page TIMEOUT 10 LABELS web)
 
 set(web_environment "ORBITS_TRACE=$<TARGET_FILE:orbits-trace>"
     "PNG_PIXELS=$<TARGET_FILE:orbits-png-pixels>" "ORBITS_PAGE=${web_page_dir}/orbits.html")

@@ -1,9 +1,9 @@
-# The Windows programs: cross-built here with mingw-w64 for i686 and x86-64, and run under
-# Wine. This machine runs no 32-bit code, so the i686 programs are built and inspected, and
-# the x86-64 ones run (wine64). Registered when the cross compilers, Wine and the X tools
-# are there (tools/install-deps installs them).
+# The Windows programs, as make windows cross-builds them with mingw-w64 for i686 and x86-64,
+# run under Wine. This machine runs no 32-bit code, so the i686 programs are inspected, and
+# the x86-64 ones run (wine64). Registered when the cross tools, Wine and the X tools are
+# there (tools/install-deps installs them).
 
-option(ORBITS_WINDOWS_TESTS "Cross-build the Windows programs and test them under Wine" ON)
+option(ORBITS_WINDOWS_TESTS "Test the Windows programs of make windows under Wine" ON)
 if(NOT ORBITS_WINDOWS_TESTS)
     return()
 endif()
@@ -30,29 +30,19 @@ if(NOT TARGET orbits-x-tool)
     return()
 endif()
 
-# One build per architecture, made with the rest of this build. Its build step runs again
-# (and remakes what is out of date) only when a file it reads changed, or the icon tool: an
-# unchanged build of this tree leaves it alone. The glob is checked at every build, so a new
-# source file counts too. This build's orbits-icon, which writes the icon file, saves each
-# of them a build of the shared modules for this machine.
-file(GLOB_RECURSE windows_build_inputs CONFIGURE_DEPENDS LIST_DIRECTORIES false
-    ${PROJECT_SOURCE_DIR}/src/* ${PROJECT_SOURCE_DIR}/cmake/* ${PROJECT_SOURCE_DIR}/packaging/*)
-list(APPEND windows_build_inputs
-    ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${PROJECT_SOURCE_DIR}/README.md)
-include(ExternalProject)
-foreach(architecture i686 x86_64)
-    ExternalProject_Add(orbits_windows_${architecture}
-        SOURCE_DIR ${PROJECT_SOURCE_DIR}
-        BINARY_DIR ${CMAKE_CURRENT_BINARY_DIR}/windows-${architecture}
-        CMAKE_ARGS
-            -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-${architecture}.cmake
-            -DCMAKE_BUILD_TYPE=Release -DORBITS_ICON_TOOL=$<TARGET_FILE:orbits-icon>
-            -DORBITS_WERROR=${ORBITS_WERROR}
-        INSTALL_COMMAND ""
-        DEPENDS orbits-icon)
-    ExternalProject_Add_StepDependencies(orbits_windows_${architecture} build
-        ${windows_build_inputs} $<TARGET_FILE:orbits-icon>)
+# The programs and zip files make windows built (make test builds them first): what a user
+# gets is what these tests run.
+set(windows_build_i686 ${ORBITS_USER_BUILDS}/windows-i686)
+set(windows_build_x86_64 ${ORBITS_USER_BUILDS}/windows-x86_64)
+set(windows_made)
+foreach(build IN ITEMS ${windows_build_i686} ${windows_build_x86_64})
+    list(APPEND windows_made ${build}/src/orbits.exe ${build}/src/orbits-trace.exe)
 endforeach()
+list(APPEND windows_made ${windows_build_i686}/orbits-${PROJECT_VERSION}-win32.zip
+    ${windows_build_x86_64}/orbits-${PROJECT_VERSION}-win64.zip)
+add_test(NAME windows_builds COMMAND bash ${made_by} "make windows" ${windows_made})
+set_tests_properties(windows_builds PROPERTIES FIXTURES_SETUP windows_builds TIMEOUT 10
+    LABELS windows)
 
 # The probe that asks Windows (Wine) what it knows of the windows and the executables.
 set(windows_probe ${CMAKE_CURRENT_BINARY_DIR}/orbits-win-probe.exe)
@@ -63,12 +53,12 @@ add_custom_command(OUTPUT ${windows_probe}
 add_custom_target(orbits_windows_probe ALL DEPENDS ${windows_probe})
 
 set(windows_tests_dir ${CMAKE_CURRENT_LIST_DIR})
-set(windows_build ${CMAKE_CURRENT_BINARY_DIR}/windows-x86_64)
+set(windows_build ${windows_build_x86_64})
 set(windows_environment
     "WINDOWS_ORBITS=${windows_build}/src/orbits.exe"
     "WINDOWS_TRACE=${windows_build}/src/orbits-trace.exe"
     "WINDOWS_PROBE=${windows_probe}"
-    "WINDOWS_BUILDS=${CMAKE_CURRENT_BINARY_DIR}/windows-i686 ${windows_build}"
+    "WINDOWS_BUILDS=${windows_build_i686} ${windows_build_x86_64}"
     "WINDOWS_OBJDUMPS=${ORBITS_OBJDUMP_I686} ${ORBITS_OBJDUMP_X86_64}"
     "ORBITS_VERSION=${PROJECT_VERSION}"
     "ORBITS_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
@@ -85,7 +75,8 @@ set(windows_environment
 # one at a time (the lock), each with a wineserver of its own on its own display.
 add_test(NAME windows_prefix COMMAND bash ${windows_tests_dir}/prefix.sh create)
 add_test(NAME windows_prefix_removed COMMAND bash ${windows_tests_dir}/prefix.sh remove)
-set_tests_properties(windows_prefix PROPERTIES FIXTURES_SETUP windows_prefix)
+set_tests_properties(windows_prefix PROPERTIES FIXTURES_SETUP windows_prefix
+    FIXTURES_REQUIRED windows_builds)
 set_tests_properties(windows_prefix_removed PROPERTIES FIXTURES_CLEANUP windows_prefix)
 set_tests_properties(windows_prefix windows_prefix_removed PROPERTIES
     ENVIRONMENT "${windows_environment}" TIMEOUT 180 LABELS windows RESOURCE_LOCK wine_prefix)

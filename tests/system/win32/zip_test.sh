@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The zip files for users, orbits-VERSION-win32.zip (i686) and -win64.zip (x86-64): each a
-# folder of that name with the two programs, the README with the pages and pictures its links
-# lead to (so that every link works in the unpacked folder), and the licence with the notice
-# of the threads library linked into the programs, nothing else; the programs in them run
-# (the 64-bit ones, under Wine) and give the trace of the Linux orbits-trace.
+# The zip files for users, orbits-VERSION-win32.zip (i686) and -win64.zip (x86-64), as make
+# windows leaves them: each a folder of that name with the two programs, a README.txt for a
+# Windows user (CR LF, the programs and how to start them from a console, where the pages
+# are), the pages and pictures under docs (every link of theirs works in the unpacked folder),
+# and the licence with the notice of the threads library linked into the programs, nothing
+# else; the programs in them run (the 64-bit ones, under Wine) and give the trace of the Linux
+# orbits-trace.
 source "$(dirname "$0")/lib.sh"
 : "${WINDOWS_BUILDS:?}" "${ORBITS_VERSION:?}" "${ORBITS_SOURCE_DIR:?}"
 
@@ -16,13 +18,25 @@ for i in "${!builds[@]}"; do
     [ -f "$zip" ] || fail "no $zip"
     cmake -E tar tf "$zip" | sort >"$WORK/list"
     {
-        printf '%s\n' "$folder/" "$folder/LICENSE.txt" "$folder/README.md" \
+        printf '%s\n' "$folder/" "$folder/LICENSE.txt" "$folder/README.txt" \
             "$folder/orbits-trace.exe" "$folder/orbits.exe" "$folder/docs/"
         (cd "$ORBITS_SOURCE_DIR" && ls docs/*.md docs/*.png) | sed "s|^|$folder/|"
     } | sort >"$WORK/expected-list"
     diff "$WORK/expected-list" "$WORK/list" || fail "$zip holds other files"
     (cd "$WORK" && cmake -E tar xf "$zip")
-    cmp "$ORBITS_SOURCE_DIR/README.md" "$WORK/$folder/README.md" || fail "not the README"
+    readme=$WORK/$folder/README.txt
+    # Every line ends in CR LF: no line feed without its carriage return, and none alone.
+    [ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")" ] && [ "$(wc -l <"$readme")" -gt 10 ] ||
+        fail "README.txt does not end every line with CR LF"
+    [ "$(tr -cd '\r' <"$readme" | wc -c)" -eq "$(wc -l <"$readme")" ] ||
+        fail "README.txt has a carriage return that ends no line"
+    tr -d '\r' <"$readme" >"$WORK/readme.txt"
+    for line in "^orbits $ORBITS_VERSION for Windows\$" "^  orbits.exe\$" \
+        "^  orbits-trace.exe --keys 3 --picture last.png\$" 'docs\\windows.md'; do
+        grep -q -- "$line" "$WORK/readme.txt" || fail "README.txt lacks $line"
+    done
+    ! grep -n -w -e make -e apt -e apt-get -e Debian -e build "$WORK/readme.txt" ||
+        fail "README.txt speaks of building on Linux"
     head -n 1 "$WORK/$folder/LICENSE.txt" | grep -q "^Copyright .* orbits developers$" ||
         fail "the licence names no copyright holder"
     grep -q "^Permission is hereby granted, free of charge" "$WORK/$folder/LICENSE.txt" ||
