@@ -23,7 +23,7 @@ endforeach()
 # line feeds as one long line: CR LF. The Linux README, with its make commands and Debian
 # packages, would speak to someone else.
 file(READ ${README} readme)
-string(REPLACE "@VERSION@" "${VERSION}" readme "${readme}")
+string(CONFIGURE "${readme}" readme @ONLY)
 string(REPLACE "\r\n" "\n" readme "${readme}")
 string(REPLACE "\n" "\r\n" readme "${readme}")
 file(WRITE ${stage}/README.txt "${readme}")
