@@ -29,7 +29,12 @@ links() {
 # Unpacked elsewhere, the pages may come with a README of another kind (the Windows zip's
 # README.txt), which the pages' links must still reach.
 pages=(docs/*.md)
-[ ! -f README.md ] && [ "$links_only" = --links-only ] || pages=(README.md "${pages[@]}")
+readme=README.md
+if [ ! -f README.md ] && [ "$links_only" = --links-only ]; then
+    readme=README.txt
+else
+    pages=(README.md "${pages[@]}")
+fi
 declare -A linked
 for page in "${pages[@]}"; do
     folder=$(dirname "$page")
@@ -37,7 +42,7 @@ for page in "${pages[@]}"; do
         file=$(realpath -m --relative-to=. "$folder/$target")
         linked[$file]=1
         [ -f "$file" ] || fail "$page links to $target, which is not a file"
-        if [ "$page" != README.md ] && [[ $file != docs/* ]] && [ "$file" != README.md ]; then
+        if [ "$page" != README.md ] && [[ $file != docs/* ]] && [ "$file" != "$readme" ]; then
             fail "$page links to $target, outside docs/: not installed beside the pages"
         fi
     done < <(links "$page")
