@@ -93,6 +93,7 @@ class XWindowDriver(Driver):
         self.fifo = os.path.join(self.work, 'pipe')
         self.environment = dict(os.environ)
         self.box_report = os.path.join(self.work, 'boxes.txt')
+        self.boxes_seen = []    # the X windows of the error boxes seen on the screen
 
     # --- What a system's driver provides ---------------------------------------------------
 
@@ -286,8 +287,13 @@ class XWindowDriver(Driver):
         return [tuple(box) for box in boxes]
 
     def wait_box(self):
-        boxes = wait_until(lambda: visible_windows('orbits'), 'an error box captioned orbits')
+        # A window of its own: a box that went leaves a window that no later box can be.
+        boxes = wait_until(lambda: [box for box in visible_windows('orbits')
+                                    if box not in self.boxes_seen],
+                           'an error box captioned orbits, in a window of its own')
+        expect(len(boxes) == 1, f'{len(boxes)} new error boxes on the screen')
         self.box = boxes[0]
+        self.boxes_seen.append(self.box)
         return xdotool('getwindowname', self.box).strip(), self.box_text_shown()
 
     def box_text_shown(self):

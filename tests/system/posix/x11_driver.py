@@ -104,9 +104,10 @@ class X11Driver(XWindowDriver):
             raise Failure(f'the box has an owner window: {owner}')
 
     def box_text(self, output):
-        # The system's words for ENOSPC; EFBIG (27) and EBADF (9) have none of their own.
+        # ENOSPC is a full disk, EBADF a file not open for output (105), and EFBIG (27) has
+        # no code of its own.
         return {'full': r'Disk full\.', 'failing': r'I/O error 1027\.',
-                'closed': r'I/O error 1009\.'}[output]
+                'closed': r'I/O error 105\.'}[output]
 
     def type_for_window_while_box_is_open(self, strokes):
         xdotool('windowfocus', '--sync', self.window)
