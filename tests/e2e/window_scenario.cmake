@@ -4,7 +4,7 @@
 #
 # registers PREFIX_NAME for every NAME given, running the Python DRIVER with that case's
 # arguments; PROPERTIES go to every one of them (environment, labels, time limit, fixtures).
-# It also registers PREFIX_cannot_STEP for every step the scenario's table says the system
+# It also registers PREFIX_skipped_STEP for every step the scenario's table says the system
 # (DRIVER's name before _driver.py) cannot do, a case of the scenario among them: a case
 # that ends as a skip with its reason (status 77), so that ctest's summary counts it.
 # Debian's python3, for which python3-selenium is installed, whatever python3 the PATH finds;
@@ -30,7 +30,10 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${window_scenario
 
 # The table of what each system skips, against the counts written beside it: a system that
 # skips one more step fails here until its count says so.
-if(NOT TEST window_scenario_skips)
+# Registered once, by the first directory that includes this file.
+get_property(window_scenario_skips_registered GLOBAL PROPERTY window_scenario_skips_registered)
+if(NOT window_scenario_skips_registered)
+    set_property(GLOBAL PROPERTY window_scenario_skips_registered TRUE)
     add_test(NAME window_scenario_skips COMMAND ${window_scenario_python} check)
     set_tests_properties(window_scenario_skips PROPERTIES LABELS unit)
 endif()
@@ -47,12 +50,12 @@ function(window_scenario_tests prefix driver)
     string(REPLACE "\n" ";" skipped_steps "${skipped_steps}")
     foreach(step IN LISTS skipped_steps)
         if(step IN_LIST scenario_CASES)
-            message(FATAL_ERROR "${system} cannot do ${step}: it is ${prefix}_cannot_${step}")
+            message(FATAL_ERROR "${system} cannot do ${step}: it is ${prefix}_skipped_${step}")
         endif()
         if(step)
-            add_test(NAME ${prefix}_cannot_${step}
+            add_test(NAME ${prefix}_skipped_${step}
                 COMMAND /usr/bin/python3 -B ${driver} cannot ${step})
-            set_tests_properties(${prefix}_cannot_${step} PROPERTIES ${scenario_PROPERTIES}
+            set_tests_properties(${prefix}_skipped_${step} PROPERTIES ${scenario_PROPERTIES}
                 SKIP_RETURN_CODE 77)
         endif()
     endforeach()

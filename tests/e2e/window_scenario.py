@@ -42,9 +42,9 @@ class CannotDo(Exception):
 
 
 # What each system cannot do, by step, and why. The scenario leaves a step of this table out
-# of every case that has it (saying so), and registers it as the case cannot_STEP, which ends
-# with SKIP_STATUS and the reason. A step is a case's name, a key table row's `step`, or one
-# of caption, placement, minimize_restore and close.
+# of every case that has it (saying so); window_scenario.cmake registers the step as the case
+# SYSTEM_skipped_STEP, which ends with SKIP_STATUS and the reason. A step is a case's name, a
+# key table row's `step`, or one of caption, placement, minimize_restore and close.
 CANNOT_DO = {
     'x11': {
         'key_input_method': 'no input method runs on the test\'s X server',
@@ -293,7 +293,7 @@ def cannot(driver, step, what):
     the step's own case is the skip that ctest counts."""
     reason = CANNOT_DO[driver.system].get(step)
     if reason is not None:
-        note(f'left out, the skipped case cannot_{step}: {what}: {reason}')
+        note(f'left out, the skipped case *_skipped_{step}: {what}: {reason}')
     return reason is not None
 
 
