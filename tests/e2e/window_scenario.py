@@ -20,8 +20,13 @@ Each case checks against the Linux orbits-trace, byte for byte and pixel for pix
 with the program closed (status 0 unless the case says otherwise). A check that something did
 not happen ends with one more key that must run, then the exact trace or picture.
 
-A driver (see Driver) types in its system's own way. Where it cannot do something, it says
-how it does it instead or why it cannot, and the scenario prints that and goes on."""
+A driver (see Driver) types in its system's own way, and says where it does something another
+way. What a system cannot do at all is written in one table, CANNOT_DO: the scenario leaves
+those steps out of its cases, and each is a case of its own that ends as a skip with its
+reason (SKIP_STATUS), so that ctest counts it as skipped, never as passed.
+
+    window_scenario.py skipped SYSTEM   the steps SYSTEM skips, one a line (for CMake)
+    window_scenario.py check            the table against the counts written beside it"""
 
 import re
 import sys
@@ -32,7 +37,45 @@ from reference import (CLIENT_SIZES, RUN_BYTES, Failure, expect, expect_equal, e
 
 
 class CannotDo(Exception):
-    """What a system cannot do, and why; the scenario prints it and leaves that part out."""
+    """A driver asked for something its system cannot do that CANNOT_DO does not list: a
+    failure, since a step left out must be in the table."""
+
+
+# What each system cannot do, by step, and why. The scenario leaves a step of this table out
+# of every case that has it (saying so); window_scenario.cmake registers the step as the case
+# SYSTEM_skipped_STEP, which ends with SKIP_STATUS and the reason. A step is a case's name, a
+# key table row's `step`, or one of caption, placement, minimize_restore and close.
+CANNOT_DO = {
+    'x11': {
+        'key_input_method': 'no input method runs on the test\'s X server',
+        'key_held': 'the test\'s X server repeats no key: how often a held key repeats would '
+                    'be up to the scheduler',
+    },
+    'wine': {
+        'key_ctrl_tab': 'Windows types no character for Ctrl+Tab',
+        'key_ctrl_alt_a': 'Ctrl+Alt is AltGr on Windows, and the US layout has no AltGr+A',
+        'key_dead_key': 'a dead key needs a keysym that Wine\'s keyboard layout lacks',
+        'key_input_method': 'no input method runs under Wine here',
+        'key_held': 'the test\'s X server repeats no key: how often a held key repeats would '
+                    'be up to the scheduler',
+    },
+    'page': {
+        'caption': 'a page has no caption bar; its title is the program\'s name',
+        'placement': 'the page lays its canvas out itself',
+        'minimize_restore': 'a page is not minimized',
+        'close': 'a page ends with its tab, and reports no exit status',
+        'key_ctrl_tab': 'the browser keeps Ctrl+Tab, to switch tabs',
+        'key_ctrl_alt_a': 'a browser gives a page no text for Ctrl+Alt+letter',
+        'tail_fails': 'a page is never closed by the program: no tail is written at the end',
+        'stdout_closed': 'a page has no standard output to close',
+    },
+}
+# How many steps each system skips. A step that joins the table is a check lost on that
+# system: `check` fails until this count says it was meant.
+SKIP_COUNTS = {'x11': 2, 'wine': 5, 'page': 8}
+
+# The exit status of a case that is a skip (ctest's SKIP_RETURN_CODE), as automake's.
+SKIP_STATUS = 77
 
 
 class Row:
@@ -44,10 +87,12 @@ class Row:
       ('input_method', COMPOSING, COMMITTED)   an input method composing, then committing
       ('held', LETTER, REPEATS)      a letter held until the keyboard repeated it
     `focus`, where given, is where the keyboard is afterwards: 'moved' to a control of the
-    window's system where it has one (Tab is the system's), 'back' on the picture."""
+    window's system where it has one (Tab is the system's), 'back' on the picture. `step`
+    names the row where CANNOT_DO has it."""
 
-    def __init__(self, name, strokes, runs, focus=None):
+    def __init__(self, name, strokes, runs, focus=None, step=None):
         self.name, self.strokes, self.runs, self.focus = name, strokes, runs, focus
+        self.step = step
 
 
 # Which keys count: every key that types a character runs once, control characters and
@@ -59,7 +104,7 @@ KEY_TABLE = [
     Row('Tab', ['Tab'], 0, focus='moved'),
     Row('b, typed after Tab', ['b'], 1, focus='back'),
     Row('Shift+Tab', ['shift+Tab'], 0),
-    Row('Ctrl+Tab, the tab character', ['ctrl+Tab'], 1),
+    Row('Ctrl+Tab, the tab character', ['ctrl+Tab'], 1, step='key_ctrl_tab'),
     Row('Alt+x and Alt+Enter', ['alt+x', 'alt+Return'], 0),
     Row('the arrows', ['Left', 'Right', 'Up', 'Down'], 0),
     Row('F1 and F12', ['F1', 'F12'], 0),
@@ -74,12 +119,13 @@ KEY_TABLE = [
     Row('Ctrl+Space, the NUL character', ['ctrl+space'], 1),
     Row('Shift+A', ['shift+a'], 1),
     Row('Ctrl+A', ['ctrl+a'], 1),
-    Row('Ctrl+Alt+A, as AltGr types', ['ctrl+alt+a'], 1),
+    Row('Ctrl+Alt+A, as AltGr types', ['ctrl+alt+a'], 1, step='key_ctrl_alt_a'),
     Row('é and €, of 2 and 3 UTF-8 bytes', ['é', '€'], 2),
     Row('😀, of 4 UTF-8 bytes', ['😀'], 1),
-    Row('a dead key and its letter', [('compose', '´', 'é')], 1),
-    Row('two characters from an input method', [('input_method', 'にほん', '日本')], 2),
-    Row('q held down: the press and two repeats', [('held', 'q', 2)], 3),
+    Row('a dead key and its letter', [('compose', '´', 'é')], 1, step='key_dead_key'),
+    Row('two characters from an input method', [('input_method', 'にほん', '日本')], 2,
+        step='key_input_method'),
+    Row('q held down: the press and two repeats', [('held', 'q', 2)], 3, step='key_held'),
 ]
 
 # Typed ahead: groups of ten characters, the last of each telling the groups apart.
@@ -90,8 +136,8 @@ WHITE = (255, 255, 255)
 
 
 class Driver:
-    """What the scenario asks of a system. A method that the system cannot do raises CannotDo
-    with the reason. `output` names where standard output goes:
+    """What the scenario asks of a system; the steps CANNOT_DO lists for its `system` are
+    never asked. `output` names where standard output goes:
         file, pipe, null   a file, a pipe with a reader that keeps what comes, /dev/null
         page               the page's own trace (a page has no standard output)
         full               refuses every write from the first line on, as a full disk does
@@ -107,6 +153,8 @@ class Driver:
     failing_prefix = (0, None)
     # Standard output takes the trace in blocks of this many bytes while the program runs.
     block_size = 128
+    # The system's name in CANNOT_DO.
+    system = None
 
     def start(self, output, dpi=96):
         """Starts the program with standard output on `output`, on a screen of `dpi`, and
@@ -163,8 +211,15 @@ class Driver:
     def minimize_and_restore(self):
         raise NotImplementedError
 
+    def boxes(self):
+        """The error boxes the program asked its system to show since it started, even one
+        dismissed before it was drawn: a (caption, text, gone) for each, `gone` once it was
+        dismissed."""
+        raise NotImplementedError
+
     def wait_box(self):
-        """Waits for the error box; returns its caption and text."""
+        """Waits for the error box on the screen; returns its caption and its text as the
+        system shows it, or None for a text the system draws and tells no one."""
         raise NotImplementedError
 
     def box_count(self):
@@ -233,13 +288,13 @@ def note(text):
     print(f'    {text}', flush=True)
 
 
-def attempt(what, action):
-    """Does `action`, or prints why this system cannot."""
-    try:
-        return action()
-    except CannotDo as reason:
-        note(f'not on this system: {what}: {reason}')
-        return None
+def cannot(driver, step, what):
+    """Whether `driver`'s system cannot do `step`, which this case then leaves out, saying so;
+    the step's own case is the skip that ctest counts."""
+    reason = CANNOT_DO[driver.system].get(step)
+    if reason is not None:
+        note(f'left out, the skipped case *_skipped_{step}: {what}: {reason}')
+    return reason is not None
 
 
 def type_strokes(driver, strokes):
@@ -249,25 +304,40 @@ def type_strokes(driver, strokes):
         typing()
 
 
-def expect_box(driver, output):
-    caption, text = driver.wait_box()
-    expect_equal(caption, 'orbits', 'the caption of the error box')
-    if text is None:
-        note('the box\'s text is drawn, and this system tells no one what it says')
-    else:
-        expect(re.fullmatch(driver.box_text(output), text),
-               f'the error box says {text!r}, not /{driver.box_text(output)}/')
+def wait_boxes(driver, count, gone):
+    """Waits until the program has shown `count` error boxes since it started, and the first
+    `gone` of them were dismissed; no more. Counting the boxes shown tells a box that came
+    for the latest key from one that was left over, or that never went."""
+    def arrived():
+        boxes = driver.boxes()
+        return len(boxes) >= count and sum(box[2] for box in boxes) >= gone and boxes
+    boxes = wait_until(arrived, f'{count} error boxes shown, {gone} of them gone')
+    expect_equal([box[2] for box in boxes], [True] * gone + [False] * (count - gone),
+                 'the error boxes shown, each as gone or not')
+    return boxes
+
+
+def expect_box(driver, output, number):
+    """The program shows its `number`-th error box, every box before it is gone, and the box
+    on the screen is that one: its caption, and its text as the system shows it."""
+    caption, text, _ = wait_boxes(driver, number, number - 1)[-1]
+    expect_equal(caption, 'orbits', 'the caption the error box was given')
+    expect(re.fullmatch(driver.box_text(output), text),
+           f'the error box was given {text!r}, not /{driver.box_text(output)}/')
+    shown_caption, shown_text = driver.wait_box()
+    expect_equal(shown_caption, caption, 'the caption of the error box on the screen')
+    if shown_text is not None:
+        expect_equal(shown_text, text, 'the text of the error box on the screen')
     driver.check_box()
 
 
-def finish(driver, status=0, trace=None, size=None, keys=None):
-    """Closes the window: the program ends with `status`, and its trace is exactly `trace`,
-    or that of `keys` keys on an image of `size`."""
-    try:
+def finish(driver, status=0, trace=None, size=None, keys=None, boxes=0):
+    """Closes the window: the program ends with `status`, having shown `boxes` error boxes,
+    and its trace is exactly `trace`, or that of `keys` keys on an image of `size`."""
+    if not cannot(driver, 'close', 'closing the window, and the exit status'):
         ended, said = driver.close()
         expect_equal(ended, status, f'the exit status (standard error: {said!r})')
-    except CannotDo as reason:
-        note(f'not on this system: closing the window: {reason}')
+    expect_equal(len(driver.boxes()), boxes, 'the error boxes the program showed')
     if trace is None and keys is not None:
         trace = orbits_trace(keys, size)
     if trace is not None:
@@ -288,8 +358,10 @@ def case_geometry(driver, dpi):
     driver.start('file', dpi)
     step(f'at {dpi} dpi: client area {size_text(size)}, caption Form1')
     expect_equal(driver.client_size(), size, 'the client area')
-    attempt('the caption', lambda: expect_equal(driver.caption(), 'Form1', 'the caption'))
-    attempt('where the window opens', lambda: driver.check_placement(size))
+    if not cannot(driver, 'caption', 'the caption'):
+        expect_equal(driver.caption(), 'Form1', 'the caption')
+    if not cannot(driver, 'placement', 'where the window opens'):
+        driver.check_placement(size)
     driver.check_window(size)
     step('before the first key: one plain colour')
     colour = driver.plain_colour()
@@ -312,11 +384,9 @@ def case_keys(driver, output):
     driver.start(output)
     runs = 0
     for row in KEY_TABLE:
-        try:
-            typings = [driver.typing(stroke) for stroke in row.strokes]
-        except CannotDo as reason:
-            note(f'not typed on this system: {row.name}: {reason}')
+        if row.step and cannot(driver, row.step, row.name):
             continue
+        typings = [driver.typing(stroke) for stroke in row.strokes]
         for typing in typings:
             typing()
         runs += row.runs
@@ -329,11 +399,9 @@ def case_keys(driver, output):
         print(f'ok: {row.name}: {runs} runs', flush=True)
 
     step('minimized and restored, the window shows the latest picture and takes keys')
-    try:
+    if not cannot(driver, 'minimize_restore', 'minimize and restore'):
         driver.minimize_and_restore()
         driver.expect_picture(runs)
-    except CannotDo as reason:
-        note(f'not on this system: minimize and restore: {reason}')
     type_strokes(driver, ['z'])
     runs += 1
     driver.expect_picture(runs)
@@ -368,20 +436,23 @@ def case_disk_full(driver):
     driver.start('full')
     step('the first key: the box over a white picture')
     type_strokes(driver, ['a'])
-    expect_box(driver, 'full')
+    expect_box(driver, 'full', 1)
     expect_equal(driver.plain_colour(behind_box=True), WHITE, 'the picture behind the box')
     driver.dismiss_box()
+    wait_boxes(driver, 1, 1)
     driver.check_after_box()
 
     step('a key and an Enter typed ahead: the key fails, the Enter dismisses its box')
     driver.type_ahead(['b', 'Return'])
-    # A box left over would take the next key; a program that lost track of its box would
-    # take none.
-    step('the next key brings up the box again')
+    wait_boxes(driver, 2, 2)
+    # A box left over would take the next key, and a program that lost track of its box would
+    # take none: either way no third box.
+    step('the next key brings up a box of its own')
     type_strokes(driver, ['c'])
-    expect_box(driver, 'full')
+    expect_box(driver, 'full', 3)
     driver.dismiss_box()
-    finish(driver)
+    wait_boxes(driver, 3, 3)
+    finish(driver, boxes=3)
 
 
 # A failed run draws its start value, the next random number, but does not move the map on.
@@ -404,7 +475,7 @@ def case_error_box(driver):
     driver.start('failing')
     step(f'the first key fails after {prefix} bytes ({reason})')
     type_strokes(driver, ['a'])
-    expect_box(driver, 'failing')
+    expect_box(driver, 'failing', 1)
     first_run = orbits_trace(1)
     expect_trace(driver.output_so_far(), first_run[:prefix], 'what reached standard output')
 
@@ -414,13 +485,14 @@ def case_error_box(driver):
     step('standard output comes back; a key typed as the box goes runs, and one more')
     driver.mend_output()
     driver.dismiss_box_and_type('d')
+    wait_boxes(driver, 1, 1)
     driver.check_after_box()
     type_strokes(driver, ['e'])
     # Both runs reached standard output, as far as whole blocks go out while the program runs.
     blocks = 2 * RUN_BYTES // driver.block_size * driver.block_size
     wait_until(lambda: len(driver.output_so_far()) >= prefix + blocks,
                f'{blocks} bytes of the two runs on standard output')
-    finish(driver)
+    finish(driver, boxes=1)
 
     step('the trace: the start of the failed run, the half-turn map again, then the doubling map')
     trace = driver.trace()
@@ -456,29 +528,62 @@ def case_tail_fails(driver):
     kept = driver.trace()
     if kept is not None:
         expect_trace(kept, orbits_trace(1)[:RUN_BYTES // 128 * 128], 'what reached the file')
+    expect_equal(len(driver.boxes()), 0, 'the error boxes the program showed')
 
 
 def case_stdout_closed(driver):
     """With standard output closed every key shows the box, and the program goes on."""
     driver.start('closed')
-    for key in ['a', 'b']:
-        step(f'key {key}: the box')
+    for number, key in enumerate(['a', 'b'], 1):
+        step(f'key {key}: a box of its own')
         type_strokes(driver, [key])
-        expect_box(driver, 'closed')
+        expect_box(driver, 'closed', number)
         driver.dismiss_box()
+        wait_boxes(driver, number, number)
     driver.closed_output_ends(*driver.close())
+    expect_equal(len(driver.boxes()), 2, 'the error boxes the program showed')
 
 
 CASES = {name[len('case_'):]: function for name, function in globals().items()
          if name.startswith('case_')}
 
 
+def skip(system, step):
+    """The case of a step that `system` cannot do: says why, and ends as a skip."""
+    reason = CANNOT_DO[system].get(step)
+    if reason is None:
+        print(f'FAIL: {system} does not skip {step}: run it as a case', file=sys.stderr)
+        return 1
+    print(f'SKIP: {system} cannot do {step}: {reason}')
+    return SKIP_STATUS
+
+
+def check_table():
+    """The table of what each system skips against the counts written beside it."""
+    steps = {row.step for row in KEY_TABLE if row.step} | set(CASES) | {
+        'caption', 'placement', 'minimize_restore', 'close'}
+    problems = [f'{system} skips {len(skipped)} steps, SKIP_COUNTS says {SKIP_COUNTS.get(system)}'
+                for system, skipped in CANNOT_DO.items() if len(skipped) != SKIP_COUNTS.get(system)]
+    problems += [f'{system} skips {step}, which no case has'
+                 for system, skipped in CANNOT_DO.items() for step in skipped if step not in steps]
+    for problem in problems:
+        print(f'FAIL: {problem}', file=sys.stderr)
+    for system, skipped in CANNOT_DO.items():
+        print(f'{system} skips {len(skipped)}: {", ".join(skipped)}')
+    return 1 if problems else 0
+
+
 def main(driver_class, arguments):
     """Runs one case, `arguments` being its name and its argument, with a driver of
-    `driver_class`; prints PASS or FAIL and returns the exit status."""
+    `driver_class`; prints PASS or FAIL and returns the exit status. The case cannot STEP is
+    the skip of a step that the driver's system cannot do."""
+    if arguments[:1] == ['cannot'] and len(arguments) == 2:
+        return skip(driver_class.system, arguments[1])
     if not arguments or arguments[0] not in CASES:
         print(__doc__ + '\ncases: ' + ', '.join(CASES), file=sys.stderr)
         return 2
+    if arguments[0] in CANNOT_DO[driver_class.system]:
+        return skip(driver_class.system, arguments[0])
     driver = driver_class()
     try:
         CASES[arguments[0]](driver, *arguments[1:])
@@ -494,3 +599,13 @@ def main(driver_class, arguments):
         driver.stop()
     print('PASS')
     return 0
+
+
+if __name__ == '__main__':
+    if sys.argv[1:2] == ['skipped'] and len(sys.argv) == 3:
+        print('\n'.join(CANNOT_DO[sys.argv[2]]))
+        sys.exit(0)
+    if sys.argv[1:] == ['check']:
+        sys.exit(check_table())
+    print(__doc__, file=sys.stderr)
+    sys.exit(2)

@@ -12,7 +12,7 @@ import signal
 import subprocess
 import tempfile
 
-from reference import CLIENT_SIZES, Failure, orbits_trace, size_text, wait_until
+from reference import CLIENT_SIZES, Failure, expect, orbits_trace, size_text, wait_until
 from window_scenario import CannotDo, Driver
 
 XVFB_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'xvfb.sh')
@@ -92,6 +92,8 @@ class XWindowDriver(Driver):
         self.trace_path = os.path.join(self.work, 'trace.txt')
         self.fifo = os.path.join(self.work, 'pipe')
         self.environment = dict(os.environ)
+        self.box_report = os.path.join(self.work, 'boxes.txt')
+        self.boxes_seen = []    # the X windows of the error boxes seen on the screen
 
     # --- What a system's driver provides ---------------------------------------------------
 
@@ -105,6 +107,10 @@ class XWindowDriver(Driver):
     def open_output(self, output):
         """Standard output for `output`: a path, a descriptor, or None for closed."""
         raise CannotDo(f'no standard output of the kind {output}')
+
+    def box_report_name(self):
+        """The report of the error boxes as the program names the file."""
+        return self.box_report
 
     # --- The X server and the program ------------------------------------------------------
 
@@ -126,6 +132,8 @@ class XWindowDriver(Driver):
         """Starts the program as from a terminal (a shell script starts background commands
         with SIGINT ignored; env gives it back) with its standard output on `stdout`, waits
         for its window and gives it the keyboard."""
+        # The program reports every error box it shows there (ORBITS_BOX_REPORT).
+        self.environment['ORBITS_BOX_REPORT'] = self.box_report_name()
         command = ['env', '--default-signal=INT,HUP', 'prlimit',
                    f'--fsize={file_size_limit}:unlimited', *self.command()]
         errors = open(os.path.join(self.work, 'orbits.err'), 'wb')
@@ -260,9 +268,32 @@ class XWindowDriver(Driver):
     def box_count(self):
         return len(visible_windows('orbits'))
 
+    def boxes(self):
+        """The program's report: a line "shown CAPTION TEXT" (between tabs) as it asks for a
+        box, "gone" once that box has gone."""
+        boxes = []
+        if os.path.exists(self.box_report):
+            with open(self.box_report, 'rb') as file:
+                lines = file.read().decode('utf-8').replace('\r', '').splitlines()
+            for line in lines:
+                if line == 'gone':
+                    expect(boxes and not boxes[-1][2], f'a box gone that was not shown: {lines}')
+                    boxes[-1][2] = True
+                else:
+                    shown, caption, text = line.split('\t')
+                    expect(shown == 'shown' and (not boxes or boxes[-1][2]),
+                           f'a box shown while another was open: {lines}')
+                    boxes.append([caption, text, False])
+        return [tuple(box) for box in boxes]
+
     def wait_box(self):
-        boxes = wait_until(lambda: visible_windows('orbits'), 'an error box captioned orbits')
+        # A window of its own: a box that went leaves a window that no later box can be.
+        boxes = wait_until(lambda: [box for box in visible_windows('orbits')
+                                    if box not in self.boxes_seen],
+                           'an error box captioned orbits, in a window of its own')
+        expect(len(boxes) == 1, f'{len(boxes)} new error boxes on the screen')
         self.box = boxes[0]
+        self.boxes_seen.append(self.box)
         return xdotool('getwindowname', self.box).strip(), self.box_text_shown()
 
     def box_text_shown(self):

@@ -22,6 +22,7 @@ KEYSYMS = {'é': 'eacute', '€': 'EuroSign', '😀': 'U1F600', '´': 'dead_acut
 
 
 class X11Driver(XWindowDriver):
+    system = 'x11'
     # 1200 pixels at 96 or 120 dpi are a whole number of millimetres, so the screen measures
     # exactly its dpi.
     screens = {96: '1280x1024x24', 120: '1600x1200x24'}
@@ -60,11 +61,7 @@ class X11Driver(XWindowDriver):
             kind = stroke[0]
             if kind == 'compose':
                 return lambda: keys(KEYSYMS[stroke[1]], 'e')
-            if kind == 'input_method':
-                raise CannotDo('no input method runs on the test\'s X server')
-            if kind == 'held':
-                raise CannotDo('the test\'s X server repeats no key: how often a held key '
-                               'repeats would be up to the scheduler')
+            raise CannotDo(f'a stroke of the kind {kind}')
         name = KEYSYMS.get(stroke, stroke)
         return lambda: keys(name)
 
@@ -99,7 +96,7 @@ class X11Driver(XWindowDriver):
         xdotool('windowfocus', '--sync', self.window)
 
     def box_text_shown(self):
-        return None  # the box draws its text; X does not know it
+        return None  # the box draws its text; only the program's report says what it is
 
     def check_box(self):
         owner = run('xprop', '-id', self.box, 'WM_TRANSIENT_FOR')
@@ -107,7 +104,10 @@ class X11Driver(XWindowDriver):
             raise Failure(f'the box has an owner window: {owner}')
 
     def box_text(self, output):
-        return None
+        # ENOSPC is a full disk, EBADF a file not open for output (105), and EFBIG (27) has
+        # no code of its own.
+        return {'full': r'Disk full\.', 'failing': r'I/O error 1027\.',
+                'closed': r'I/O error 105\.'}[output]
 
     def type_for_window_while_box_is_open(self, strokes):
         xdotool('windowfocus', '--sync', self.window)

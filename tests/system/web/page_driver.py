@@ -34,11 +34,23 @@ NAMED_KEYS = {
 }
 MODIFIERS = {'ctrl': Keys.CONTROL, 'alt': Keys.ALT, 'shift': Keys.SHIFT}
 ALONE = {'Shift_L': Keys.SHIFT, 'Control_L': Keys.CONTROL}
-# Keys the browser keeps, or gives the page no text for.
-NOT_THE_PAGES = {
-    'ctrl+Tab': 'the browser keeps Ctrl+Tab, to switch tabs',
-    'ctrl+alt+a': 'a browser gives a page no text for Ctrl+Alt+letter',
-}
+
+# Keeps every opening and closing of the error box, with what it said as it opened: the page
+# may open and close it within one turn of its event loop (an Enter typed ahead), too quickly
+# for anyone who looks at it.
+WATCH_BOXES = """
+    window.boxesShown = [];
+    const box = document.getElementById('error-box');
+    new MutationObserver((records) => {
+      for (const record of records) {
+        if (record.oldValue === null) {  // the attribute was not there: the box opened
+          window.boxesShown.push([document.getElementById('error-title').textContent,
+                                  document.getElementById('error-text').textContent, false]);
+        } else {
+          window.boxesShown[window.boxesShown.length - 1][2] = true;
+        }
+      }
+    }).observe(box, {attributes: true, attributeFilter: ['open'], attributeOldValue: true});"""
 
 # Stands in for a browser out of memory: the page's trace takes `window.faultBudget` more
 # bytes, then refuses with the RangeError a failed allocation throws.
@@ -57,6 +69,7 @@ def actions(page):
 
 
 class PageDriver(Driver):
+    system = 'page'
     # The page takes the trace a whole line at a time.
     block_size = 1
     failing_prefix = (1023, 'room for 1024 bytes takes 33 whole lines of 31 bytes')
@@ -79,6 +92,7 @@ class PageDriver(Driver):
         self.size = CLIENT_SIZES[dpi]
         self.page = Page(self.path, flags=flags)
         self.page.load()
+        self.script(WATCH_BOXES)
         if budgets[output] is not None:
             self.page.script(INSTALL_FAULT, budgets[output])
 
@@ -106,12 +120,6 @@ class PageDriver(Driver):
 
     def client_size(self):
         return tuple(self.script('return orbits.size()'))
-
-    def caption(self):
-        raise CannotDo('a page has no caption bar; its title is the program\'s name')
-
-    def check_placement(self, size):
-        raise CannotDo('the page lays its canvas out itself')
 
     def check_window(self, size):
         state = self.script("""
@@ -171,8 +179,6 @@ class PageDriver(Driver):
             if kind in ('compose', 'input_method'):
                 return lambda: self.compose(stroke[1], stroke[2])
             return lambda: self.hold(stroke[1], stroke[2])
-        if stroke in NOT_THE_PAGES:
-            raise CannotDo(NOT_THE_PAGES[stroke])
         if stroke in ALONE:
             return lambda: actions(page).key_down(ALONE[stroke]).key_up(ALONE[stroke]).perform()
         if len(stroke) == 1 and ord(stroke) > 0xffff:
@@ -229,9 +235,6 @@ class PageDriver(Driver):
                        f'the canvas after {keys} keys, against orbits-trace at '
                        f'{size_text(size or self.size)}')
 
-    def minimize_and_restore(self):
-        raise CannotDo('a page is not minimized')
-
     def check_keys_end(self, runs, trace):
         shown = self.script("return document.getElementById('console').textContent")
         lines = trace.decode('ascii').replace('\r', '').splitlines(keepends=True)
@@ -242,6 +245,9 @@ class PageDriver(Driver):
 
     def box_count(self):
         return 1 if self.state()['open'] else 0
+
+    def boxes(self):
+        return [tuple(box) for box in self.script('return window.boxesShown')]
 
     def wait_box(self):
         state = wait_until(lambda: (lambda s: s['open'] and s)(self.state()), 'the error box')
@@ -273,9 +279,6 @@ class PageDriver(Driver):
 
     def mend_output(self):
         self.script('window.faultBudget = Infinity')
-
-    def close(self):
-        raise CannotDo('a page ends with its tab, and reports no exit status')
 
     def trace(self):
         return self.output_so_far()

@@ -25,13 +25,6 @@ from x_display import XWindowDriver, keys, parent, run, window_info, xdotool  # 
 BOX_OUTPUTS = ('full', 'failing', 'tail', 'closed')
 
 
-# Keys that type a character on X11 but none on Windows: the keyboard layout's translation of
-# the key gives no character, so no character message comes.
-NO_CHARACTER = {
-    'ctrl+Tab': 'Windows types no character for Ctrl+Tab',
-    'ctrl+alt+a': 'Ctrl+Alt is AltGr on Windows, and the US layout has no AltGr+A',
-}
-
 
 def utf16_units(character):
     encoded = character.encode('utf-16-le')
@@ -39,6 +32,7 @@ def utf16_units(character):
 
 
 class WineDriver(XWindowDriver):
+    system = 'wine'
     failing_prefix = (0, 'a pipe whose reader has gone takes nothing')
 
     def __init__(self):
@@ -63,6 +57,9 @@ class WineDriver(XWindowDriver):
 
     def command(self):
         return [os.environ['WINE64'], os.environ['WINDOWS_ORBITS']]
+
+    def box_report_name(self):
+        return 'Z:' + self.box_report  # the drive Wine gives the whole file system
 
     def probe(self, *arguments):
         """What the probe says, as a dictionary of its lines (`box` lists every button)."""
@@ -103,13 +100,7 @@ class WineDriver(XWindowDriver):
 
     def typing(self, stroke):
         if isinstance(stroke, tuple):
-            raise CannotDo({'compose': 'a dead key needs a keysym that Wine\'s keyboard layout '
-                                       'lacks',
-                            'input_method': 'no input method runs under Wine here',
-                            'held': 'the test\'s X server repeats no key: how often a held key '
-                                    'repeats would be up to the scheduler'}[stroke[0]])
-        if stroke in NO_CHARACTER:
-            raise CannotDo(NO_CHARACTER[stroke])
+            raise CannotDo(f'a stroke of the kind {stroke[0]}')
         if len(stroke) == 1 and ord(stroke) > 0x7f:
             def post():
                 self.tell_once('characters beyond ASCII are posted by the probe as the character '
