@@ -95,6 +95,15 @@ head -c 7669 /dev/urandom >"$WORK/fig.png"
 cmp -s "$WORK/linux.ppm" "$WORK/windows.ppm" || fail "fig.png is not the picture"
 [ -z "$(leftovers)" ] || fail "left beside it: $(leftovers)"
 
+step "--picture over what a killed run left beside it: removed; NUL written into, not replaced"
+head -c 100 /dev/urandom >"$WORK/.fig.png.orbits-Ab12Cd"
+(cd "$WORK" && windows --keys 1 --picture fig.png >/dev/null) || fail "exit status $?: $(cat "$WORK/windows.err")"
+[ -z "$(leftovers)" ] || fail "left beside it: $(leftovers)"
+"$PNG_PIXELS" "$WORK/fig.png" >/dev/null || fail "fig.png is no PNG file"
+(cd "$WORK" && windows --keys 1 --picture NUL >/dev/null) || fail "NUL: exit status $?: $(cat "$WORK/windows.err")"
+[ -z "$(find "$WORK" -maxdepth 1 -iname 'nul*')" ] || fail "NUL was made a file"
+[ -z "$(leftovers)" ] || fail "NUL: left beside it: $(leftovers)"
+
 step "--picture cut short by a file size limit: status 1, an existing file kept, a new one not made"
 # The limit would end Wine by SIGXFSZ, as it would any program that does not ignore it.
 for existing in yes no; do
