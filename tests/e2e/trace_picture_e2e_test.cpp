@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -290,16 +291,87 @@ TEST_F(TracePicture, DeviceAndPipeAreWrittenIntoNotReplaced) {
               (std::vector<std::string>{"picture.fifo", "received.png", "trace.txt"}));
 }
 
-// A file its owner made read-only is refused before any work, as writing it in place would
-// be, and stays as it was. Root may write any file, so this needs another user.
-TEST_F(TracePicture, ReadOnlyFileIsRefusedAndKept) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
-    WriteFile(fig, old, 0444);
-    const Result result = RunTrace({"--keys", "3", "--picture", fig}, ToFile(dir / "trace.txt"));
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.stderr_text, "orbits-trace: cannot write " + fig + ": Permission denied\n");
-    EXPECT_EQ(ReadFile(dir / "trace.txt"), "") << "the work was done";
-    EXPECT_TRUE(ReadFile(fig) == old);
+// The user nobody, whom root runs the program as where a test needs the permissions to bind.
+constexpr uid_t kNobody = 65534;
+
+// orbits-trace with standard output on the file `out`, as the user `user` when this test runs
+// as root, as this user otherwise.
+Result RunTraceAs(uid_t user, const std::vector<std::string>& arguments, const std::string& out) {
+    int error_pipe[2];
+    if (pipe(error_pipe) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(error_pipe[1], STDERR_FILENO);
+        close(error_pipe[0]);
+        close(error_pipe[1]);
+        const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        dup2(file, STDOUT_FILENO);
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) {
+            _exit(126);
+        }
+        alarm(testing::kHangSeconds);
+        testing::ExecTrace(arguments);
+    }
+    close(error_pipe[1]);
+    Result result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(error_pipe[0], buffer, sizeof buffer)) > 0;) {
+        result.stderr_text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(error_pipe[0]);
+    result.status = testing::StatusOf(WaitFor(pid));
+    return result;
+}
+
+// A file its owner made read-only, or one in a folder that takes no new file, is refused
+// before any work, and stays as it was. Root may write anything, so as root the program runs
+// as nobody.
+TEST_F(TracePicture, UnwritableFileOrFolderIsRefusedBeforeAnyWork) {
+    struct Case {
+        const char* name;
+        mode_t file_mode, folder_mode;
+    };
+    const Case cases[] = {
+        {"read-only file", 0444, 0777},
+        {"writable file in a read-only folder", 0666, 0555},
+    };
+    const std::string folder = dir / "folder";
+    const std::string picture = folder + "/fig.png";
+    const std::string trace = dir / "trace.txt";
+    chmod(dir.path.c_str(), 0777);  // made 0700; nobody has to reach the folder in it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mkdir(folder.c_str(), 0777);
+        chmod(folder.c_str(), 0777);
+        WriteFile(picture, old, c.file_mode);
+        chmod(folder.c_str(), c.folder_mode);
+        const Result result = RunTraceAs(kNobody, {"--keys", "3", "--picture", picture}, trace);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.stderr_text,
+                  "orbits-trace: cannot write " + picture + ": Permission denied\n");
+        EXPECT_EQ(ReadFile(trace), "") << "the work was done";
+        EXPECT_TRUE(ReadFile(picture) == old) << "the old picture changed";
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"fig.png"});
+        chmod(folder.c_str(), 0777);
+        unlink(picture.c_str());
+    }
+}
+
+// Root replacing another user's file leaves it that user's, with its permissions: the program
+// run with sudo does not take the file from its owner.
+TEST_F(TracePicture, RootKeepsTheOwnerOfAFileItReplaces) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    WriteFile(fig, old, 0640);
+    ASSERT_EQ(chown(fig.c_str(), kNobody, kNobody), 0);
+    const Result result = RunTrace({"--keys", "1", "--picture", fig}, ToFile("/dev/null"));
+    EXPECT_EQ(result.status, 0) << result.stderr_text;
+    struct stat status {};
+    ASSERT_EQ(stat(fig.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kNobody);
+    EXPECT_EQ(status.st_gid, kNobody);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    ExpectPicture(fig);
 }
 
 }  // namespace
