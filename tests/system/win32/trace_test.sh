@@ -104,6 +104,22 @@ head -c 100 /dev/urandom >"$WORK/.fig.png.orbits-Ab12Cd"
 [ -z "$(find "$WORK" -maxdepth 1 -iname 'nul*')" ] || fail "NUL was made a file"
 [ -z "$(leftovers)" ] || fail "NUL: left beside it: $(leftovers)"
 
+step "--picture through a symbolic link: the file it leads to replaced, the link kept; a FIFO written into"
+head -c 7669 /dev/urandom >"$WORK/real.png"
+ln -s real.png "$WORK/link.png"
+(cd "$WORK" && windows --keys 1 --picture link.png >/dev/null) || fail "exit status $?: $(cat "$WORK/windows.err")"
+[ "$(readlink "$WORK/link.png")" = real.png ] || fail "the link was replaced"
+"$PNG_PIXELS" "$WORK/real.png" >"$WORK/windows.ppm" || fail "real.png is no PNG file"
+cmp -s "$WORK/linux.ppm" "$WORK/windows.ppm" || fail "real.png is not the picture"
+mkfifo "$WORK/picture.fifo"
+cat "$WORK/picture.fifo" >"$WORK/received.png" &
+(cd "$WORK" && windows --keys 1 --picture picture.fifo >/dev/null) || fail "FIFO: exit status $?"
+wait
+[ -p "$WORK/picture.fifo" ] || fail "the FIFO was replaced"
+"$PNG_PIXELS" "$WORK/received.png" >"$WORK/windows.ppm" || fail "the FIFO got no PNG file"
+cmp -s "$WORK/linux.ppm" "$WORK/windows.ppm" || fail "the FIFO got another picture"
+[ -z "$(leftovers)" ] || fail "left beside them: $(leftovers)"
+
 step "--picture cut short by a file size limit: status 1, an existing file kept, a new one not made"
 # The limit would end Wine by SIGXFSZ, as it would any program that does not ignore it.
 for existing in yes no; do
