@@ -62,8 +62,10 @@ BatchedTrace::BatchedTrace(OutputDevice& device, std::int64_t keys, int width, i
     // Left uninitialised, as the text output's own: a short trace never touches most of them.
     for (int i = 0; i < kSpareBuffers; ++i) free_.emplace_back(new char[batch_bytes]);
     made_.reserve(kSpareBuffers);
-    threads_.emplace_back(&BatchedTrace::WriteBatches, this);
-    for (int i = 0; i < makers; ++i) threads_.emplace_back(&BatchedTrace::MakeBatches, this);
+    threads_.emplace_back(&BatchedTrace::Guarded, this, &BatchedTrace::WriteBatches);
+    for (int i = 0; i < makers; ++i) {
+        threads_.emplace_back(&BatchedTrace::Guarded, this, &BatchedTrace::MakeBatches);
+    }
 }
 
 BatchedTrace::~BatchedTrace() {
@@ -86,7 +88,25 @@ std::int64_t BatchedTrace::KeysWritten() { return bytes_written_.load() / run_le
 
 int BatchedTrace::Code() {
     const std::lock_guard lock(mutex_);
+    if (failure_) std::rethrow_exception(failure_);
     return code_;
+}
+
+void BatchedTrace::Guarded(void (BatchedTrace::*work)()) {
+    try {
+        (this->*work)();
+    } catch (...) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            // The others stop as the destructor stops them: a maker's next hand-over fails,
+            // and the writer waits for no batch.
+            stopping_ = true;
+        }
+        batch_made_.notify_all();
+        batch_written_.notify_all();
+        over_.notify_all();
+    }
 }
 
 std::int64_t BatchedTrace::StopByte() {

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,13 +35,15 @@ public:
     BatchedTrace(const BatchedTrace&) = delete;
     BatchedTrace& operator=(const BatchedTrace&) = delete;
 
-    // Waits until the whole trace is written or a write failed, for at most `timeout`: true
-    // when it is over.
+    // Waits until the whole trace is written, a write failed or a thread met an exception, for
+    // at most `timeout`: true when it is over.
     bool Wait(std::chrono::steady_clock::duration timeout);
     // The keys whose trace has been written in full: it moves on with every block.
     std::int64_t KeysWritten();
 
-    // Once over: 0, or the code of the failed write. Nothing after it is written.
+    // Once over: 0, or the code of the failed write. Nothing after it is written. An exception
+    // a thread met (std::bad_alloc) is thrown here, on the thread that asks, where it ends the
+    // program as it would have had it been met there.
     int Code();
     // Once over: the byte of the trace at which a single key cycle stops, the way
     // DrawCutRun takes it: the end of the trace, or after a failed write the end of the block
@@ -55,10 +58,13 @@ private:
         std::size_t size = 0;
     };
 
+    // Runs `work` on this thread; an exception it throws stops every thread and is kept for
+    // Code, since one that left a thread would end the program without a word.
+    void Guarded(void (BatchedTrace::*work)());
     void MakeBatches();
     void WriteBatches();
     int HandOver(std::int64_t number, std::unique_ptr<char[]>& bytes, std::size_t size);
-    bool Over() const { return written_ == batch_count_ || code_ != 0; }
+    bool Over() const { return written_ == batch_count_ || code_ != 0 || failure_; }
 
     OutputDevice& device_;
     const std::int64_t keys_;
@@ -77,6 +83,7 @@ private:
     int code_ = 0;
     std::int64_t stop_byte_ = 0;
     bool stopping_ = false;
+    std::exception_ptr failure_;  // the first exception a thread met
 
     std::atomic<std::int64_t> bytes_written_{0};  // read without the lock
 

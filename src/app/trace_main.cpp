@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,9 +107,7 @@ int SavePicture(PictureFile& picture_file, const TImage& image, int status) {
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     StartProcess();
 
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
@@ -182,4 +182,19 @@ int main(int argc, char** argv) {
     if (!picture_file) return status;
     cycle.DrawLatestRun();
     return SavePicture(*picture_file, image, status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // What no part of the program handles ends it with one line and status 1, whether it came
+    // on this thread or on one of the trace's, and not by std::terminate: a picture being
+    // written is then given up, and the file it was to replace left as it was.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return Fail(kExitFailure, "out of memory");
+    } catch (const std::exception& error) {
+        return Fail(kExitFailure, error.what());
+    }
 }

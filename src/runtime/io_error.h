@@ -25,6 +25,12 @@ enum IoErrorCode : int {
     kInvalidNumericInput = 106,
 };
 
+// Every system error without a runtime code of the same meaning is reported from here up, as
+// kSystemErrorBase + the system's own number, so that none is mistaken for one of the codes
+// above: POSIX's errno 5 (EIO) is not "File access denied", nor Windows' error 101 "Disk
+// full". A system's words for it come from its backend (system.h: SystemErrorText).
+inline constexpr int kSystemErrorBase = 1000;
+
 // "Disk full" for 101, "I/O error 1032" for a code without a text of its own.
 std::string IoErrorMessage(int code);
 

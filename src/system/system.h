@@ -13,6 +13,7 @@
 // linker naming the function and the line of the check that asks for it.
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "native_window.h"
@@ -80,5 +81,32 @@ int ProcessorsAvailable();
 // in place there is blanked: carriage return, blanks, carriage return. Where interrupts were
 // ignored when the process started, they stay ignored.
 void BlankOnInterrupt(std::size_t length);
+
+// A file written beside the one it is to replace, and renamed over it only once whole: a run
+// that fails, is interrupted or loses its reader leaves the old file byte for byte as it was.
+// The new file is `.NAME.orbits-XXXXXX` in the folder of NAME, the file a symbolic link at the
+// path leads to (the link stays). A file that replaces another takes its permissions; a new
+// one gets those every new file gets. A path that names no plain file (the null device, a
+// FIFO, standard output's device) is written into as it is, and never renamed over. What a
+// killed run leaves behind is removed by the next run for the same file.
+struct FileReplacement {
+    std::FILE* file = nullptr;  // where the bytes go; null when it could not be opened
+    std::string error;          // why not, in the system's words
+    std::string temporary;      // the file beside it; empty when `file` is the path itself
+    std::string destination;    // what `temporary` is renamed to, in the system's form
+    bool replaces = false;      // whether a file is there to be replaced
+};
+
+// Opens the file that is to replace `path`, before the work that makes its bytes, so that a
+// path that cannot be written costs no work: an existing file that may not be written, or a
+// folder that takes no new file, fails here.
+FileReplacement StartReplacing(const std::string& path);
+
+// Closes the file and puts it in place: empty, or what went wrong, after which the old file
+// is as it was and the new one gone.
+std::string FinishReplacing(FileReplacement& replacement);
+
+// Closes the file, if still open, and removes the new file: for work given up or failed.
+void AbandonReplacing(FileReplacement& replacement);
 
 }  // namespace orbits

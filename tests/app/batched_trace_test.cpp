@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "key_cycle.h"
@@ -154,6 +157,41 @@ TEST(BatchedTrace, GivenUpItStopsItsThreads) {
     device.keep_bytes = false;
     BatchedTrace trace(device, 1'000'000'000, 862, 2);
     while (trace.KeysWritten() == 0) trace.Wait(std::chrono::milliseconds(1));
+}
+
+// A device whose write number `throw_at` (from 1) throws, as an allocation that fails on the
+// writer's thread does; the writes before it go through.
+class ThrowingDevice : public OutputDevice {
+public:
+    explicit ThrowingDevice(int throw_at) : throw_at_(throw_at) {}
+    int Open() override { return kNoError; }
+    bool IsCharacterDevice() override { return false; }
+    int WriteAll(std::span<const char>) override {
+        if (++writes_ == throw_at_) throw std::bad_alloc();
+        return kNoError;
+    }
+
+private:
+    const int throw_at_;
+    std::atomic<int> writes_{0};
+};
+
+// An exception on one of the threads does not end the program there (std::terminate): the
+// trace is over, every thread stops, and the thread that asks for the outcome gets the same
+// exception, whether it came at the first write or later, with one maker or several.
+TEST(BatchedTrace, ExceptionOnAThreadReachesTheOneThatAsks) {
+    for (const int throw_at : {1, 3}) {
+        for (const int makers : {1, 2}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "write " << throw_at << ", " << makers << " makers");
+            ThrowingDevice device(throw_at);
+            BatchedTrace trace(device, 1000, 862, makers);
+            RunToEnd(trace);
+            EXPECT_THROW(trace.Code(), std::bad_alloc);
+            // Asked again, it is still there: a caller that catches it finds the same.
+            EXPECT_THROW(trace.Code(), std::bad_alloc);
+        }
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -106,6 +107,35 @@ TEST_F(TraceFaults, FullFileSystemIsDiskFullAndKeepsAnExactPrefix) {
     const std::string written = ReadFile(path);
     EXPECT_EQ(written.size(), 16384u);
     EXPECT_TRUE(written == expected.substr(0, written.size())) << "not the start of the trace";
+}
+
+// A picture that does not fit on its file system: the file it was to replace is left byte for
+// byte, and the new one beside it is gone, so that the space is free again. The old file
+// takes two of the four pages, the new picture of 4000 x 4000 pixels some 57 KB.
+TEST_F(TraceFaults, FullFileSystemKeepsTheOldPicture) {
+    const SmallFileSystem disk(dir / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+    const std::string picture = dir / "disk/fig.png";
+    std::string old;
+    for (int i = 0; i < 7669; ++i) old += static_cast<char>(i * 7);
+    std::ofstream(picture, std::ios::binary) << old;
+    ASSERT_EQ(ReadFile(picture), old);
+    const Result result = testing::RunTrace(
+        {"--keys", "1", "--size", "4000x4000", "--picture", picture}, testing::ToFile("/dev/null"));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.stderr_text.starts_with("orbits-trace: cannot write " + picture + ": "))
+        << result.stderr_text;
+    EXPECT_TRUE(ReadFile(picture) == old) << "the old picture changed";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "disk")) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"fig.png"}) << "something was left beside it";
+    // The space is free again: the same picture at the size of the window fits.
+    const Result fits =
+        testing::RunTrace({"--keys", "1", "--picture", picture}, testing::ToFile("/dev/null"));
+    EXPECT_EQ(fits.status, 0) << fits.stderr_text;
+    EXPECT_FALSE(ReadFile(picture) == old);
 }
 
 // `orbits-trace | head -c 10`: a hundred keys (269900 bytes) are more than the pipe holds, so

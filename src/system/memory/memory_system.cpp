@@ -3,7 +3,12 @@
 #include "memory_system.h"
 
 #include <cassert>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "system.h"
 #include "unicode.h"
@@ -121,5 +126,43 @@ int ProcessorsAvailable() { return 1; }
 
 // No keyboard to interrupt it.
 void BlankOnInterrupt(std::size_t /*length*/) {}
+
+// With the standard library alone: the new file beside the path, renamed over it. No links,
+// devices or permissions to mind in the tests that use it.
+FileReplacement StartReplacing(const std::string& path) {
+    FileReplacement replacement;
+    replacement.destination = path;
+    std::error_code ignored;
+    replacement.replaces = std::filesystem::exists(path, ignored);
+    replacement.temporary = path + ".orbits-partial";
+    replacement.file = std::fopen(replacement.temporary.c_str(), "wb");
+    if (!replacement.file) {
+        replacement.error = std::strerror(errno);
+        replacement.temporary.clear();
+    }
+    return replacement;
+}
+
+std::string FinishReplacing(FileReplacement& replacement) {
+    if (!replacement.file) return replacement.error;
+    const bool closed = std::fclose(replacement.file) == 0;
+    replacement.file = nullptr;
+    std::error_code error;
+    if (closed) std::filesystem::rename(replacement.temporary, replacement.destination, error);
+    if (closed && !error) {
+        replacement.temporary.clear();
+        return {};
+    }
+    AbandonReplacing(replacement);
+    return closed ? error.message() : "cannot close the file";
+}
+
+void AbandonReplacing(FileReplacement& replacement) {
+    if (replacement.file) std::fclose(replacement.file);
+    replacement.file = nullptr;
+    std::error_code ignored;
+    if (!replacement.temporary.empty()) std::filesystem::remove(replacement.temporary, ignored);
+    replacement.temporary.clear();
+}
 
 }  // namespace orbits

@@ -5,14 +5,10 @@
 #include <cstddef>
 #include <span>
 
+#include "io_error.h"
 #include "output_device.h"
 
 namespace orbits {
-
-// Every system error e without a runtime code of the same meaning is reported as
-// kSystemErrorBase + e, so it can never be mistaken for one of those (errno 5, EIO, is not
-// "File access denied").
-inline constexpr int kSystemErrorBase = 1000;
 
 // The operating system's error `errno_value`, met while writing, as an I/O error code.
 int IoErrorCodeFromErrno(int errno_value);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "descriptor_device.h"
+#include "interrupt.h"
 #include "system.h"
 
 namespace orbits {
@@ -114,6 +115,12 @@ namespace {
 std::atomic<std::size_t> g_blank_length{0};
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
+// The file the handler removes, written only while g_remove is false, so the handler never
+// reads it half-written.
+char g_remove_path[4096];
+std::atomic<bool> g_remove{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 // Writes to standard error with write(2) alone, the only output a signal handler may make.
 void WriteFromHandler(const char* bytes, std::size_t count) {
     while (count > 0) {
@@ -124,10 +131,12 @@ void WriteFromHandler(const char* bytes, std::size_t count) {
     }
 }
 
-// Blanks the line, then ends the process by the same signal, its handler reset by then: the
-// parent sees an interrupted program, as it would without the handler.
+// Blanks the line and removes the unfinished file, then ends the process by the same signal,
+// its handler reset by then: the parent sees an interrupted program, as it would without the
+// handler.
 extern "C" void BlankAndEnd(int signal_number) {
     const int saved_errno = errno;
+    if (g_remove.exchange(false)) ::unlink(g_remove_path);
     if (std::size_t left = g_blank_length.load(); left > 0) {
         static constexpr char kBlanks[] = "                                ";
         WriteFromHandler("\r", 1);
@@ -142,13 +151,9 @@ extern "C" void BlankAndEnd(int signal_number) {
     ::raise(signal_number);
 }
 
-}  // namespace
-
-void BlankOnInterrupt(std::size_t length) {
-    g_blank_length.store(length);
-    // The handlers go in with the first line to blank, once; a signal the process was
-    // started with ignored stays ignored.
-    if (length == 0) return;
+// The handlers go in once, when first needed; a signal the process was started with ignored
+// stays ignored.
+void InstallInterruptHandlers() {
     static const bool installed = [] {
         for (const int signal_number : {SIGINT, SIGTERM}) {
             struct sigaction previous {};
@@ -166,6 +171,22 @@ void BlankOnInterrupt(std::size_t length) {
         return true;
     }();
     (void)installed;
+}
+
+}  // namespace
+
+void BlankOnInterrupt(std::size_t length) {
+    g_blank_length.store(length);
+    if (length > 0) InstallInterruptHandlers();
+}
+
+void RemoveOnInterrupt(const std::string& path) {
+    g_remove.store(false);
+    if (path.empty() || path.size() >= sizeof g_remove_path) return;
+    path.copy(g_remove_path, path.size());
+    g_remove_path[path.size()] = '\0';
+    InstallInterruptHandlers();
+    g_remove.store(true);
 }
 
 }  // namespace orbits

@@ -5,17 +5,27 @@
 #include <windows.h>
 
 #include <span>
+#include <string>
 
 #include "output_device.h"
 
 namespace orbits {
 
 // The system's error `error` (from GetLastError), met while writing, as an I/O error code.
-// The runtime's codes are the system's own numbering, so most errors keep their number: 2, 3,
-// 4 and 5 show their messages, and anything else shows as "I/O error N" with the system's
-// code (a pipe whose reader has gone gives 109, 232 or 233). A full disk is "Disk full" and a
-// handle that is not valid "file not open for output".
+// The runtime's first codes are the system's own numbering: 2, 3, 4 and 5 keep their number
+// and show their messages. A full disk is "Disk full" and a handle that is not valid "file
+// not open for output". Every other error is kSystemErrorBase + its number, "I/O error 1109"
+// for a pipe whose reader has gone (109, 232 or 233): the system's 100 to 106 would otherwise
+// read as the runtime's "Read beyond end of file" or "Invalid numeric input".
 int IoErrorCodeFromWindowsError(DWORD error);
+
+// The other way: the system's error behind an I/O error code (ERROR_INVALID_HANDLE for "not
+// open for output"), or 0 for a code whose text is the runtime's own.
+DWORD WindowsErrorOfIoErrorCode(int code);
+
+// The system's words for its error `error`, without the full stop and line end it gives them
+// with; empty where it has none.
+std::string WindowsErrorWords(DWORD error);
 
 // Writes with WriteFile and nothing else: no console API, so the bytes reach a console, a
 // file or a pipe unchanged, line ends included. A write that makes no progress is a full

@@ -27,7 +27,7 @@ void StartProcess() {
 bool ReaderIsGone(int code) {
     // A pipe whose reading end is closed: broken while writing, closing, or not connected.
     for (const DWORD gone : {ERROR_BROKEN_PIPE, ERROR_NO_DATA, ERROR_PIPE_NOT_CONNECTED}) {
-        if (code == static_cast<int>(gone)) return true;
+        if (code == IoErrorCodeFromWindowsError(gone)) return true;
     }
     return false;
 }
@@ -83,21 +83,8 @@ std::string SystemErrorText(int code) {
     // The runtime's codes with a text of their own say it; "not open for output" stands for
     // a handle that is not valid (or none at all); every other code is the system's own.
     if (IoErrorHasName(code)) return {};
-    const DWORD error =
-        code == kFileNotOpenForOutput ? ERROR_INVALID_HANDLE : static_cast<DWORD>(code);
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (length == 0) return {};
-    std::wstring words(text, length);
-    ::LocalFree(text);
-    // The system's texts are sentences with a line end: the words alone go in parentheses.
-    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' ||
-                              words.back() == L' ' || words.back() == L'.')) {
-        words.pop_back();
-    }
-    return Utf8Text(words);
+    const DWORD error = WindowsErrorOfIoErrorCode(code);
+    return error != 0 ? WindowsErrorWords(error) : std::string();
 }
 
 int ProcessorsAvailable() {

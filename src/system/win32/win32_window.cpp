@@ -243,11 +243,14 @@ void Win32Window::Run() {
     // A maximized start resizes the client area here, before the first key.
     ::ShowWindow(window_, FirstShowCommand());
     MSG message;
-    // Ends when the window is closed (WM_QUIT) or the loop itself fails (-1).
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // Ends when the window is closed (WM_QUIT, 0). A loop that fails (-1) can take no more
+    // keys and has not been closed by the user: that is a failure, not an ending like a close.
+    BOOL result = 0;
+    while ((result = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+    if (result < 0) FailWindow("cannot take the window's messages");
 }
 
 }  // namespace

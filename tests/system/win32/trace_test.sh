@@ -4,15 +4,19 @@
 #  - the same messages and exit statuses for --version and bad arguments;
 #  - --picture through the system's image encoder: the same pixels as the Linux program's
 #    picture (decoded, not compared byte for byte), and the same rules for a file that cannot
-#    be written (said before any work when it cannot be opened; removed when a write fails);
+#    be written (said before any work when it cannot be opened; when a write fails, a file
+#    that was there is kept as it was, and none is left where none was); a file replaced
+#    whole;
 #  - a help that tells what this build does: --picture, and the status 141 a gone reader
 #    ends it with, without a signal, which Windows does not have;
 #  - write failures with the system's own codes: a full device is "Disk full", a standard
 #    output that is not there "I/O error 105" with the system's words for it, each with exit
 #    status 1; a pipe whose reader has gone (233 under Wine; Windows gives 232 or 109) ends the
-#    program quietly with the status the help names, as on Linux.
+#    program quietly with the status the help names, as on Linux;
+#  - the table of the system's error codes (tools/error_codes_test.cpp): each out of the
+#    runtime's range, unless it means one of the runtime's codes.
 source "$(dirname "$0")/lib.sh"
-: "${PNG_PIXELS:?}"
+: "${PNG_PIXELS:?}" "${WINDOWS_CODES_TEST:?}"
 
 # windows ARGUMENTS...: orbits-trace.exe; its standard error, whose line ends the C runtime
 # writes as CR LF, in $WORK/windows.err with LF.
@@ -79,15 +83,66 @@ linux_status=0
 cmp "$WORK/linux.err" "$WORK/windows.err" || fail "standard error differs: $(cat "$WORK/windows.err")"
 [ ! -s "$WORK/windows.txt" ] || fail "a trace was written"
 
-step "--picture cut short by a file size limit: status 1, and the half-written file removed"
+# leftovers: the names the programs give a new picture beside the old, in $WORK.
+leftovers() { find "$WORK" -maxdepth 1 -name '.*.orbits-*' -printf '%f '; }
+
+step "--picture over an existing file: replaced by the picture, nothing left beside it"
+head -c 7669 /dev/urandom >"$WORK/fig.png"
+(cd "$WORK" && windows --keys 1 --picture fig.png >/dev/null) || fail "exit status $?: $(cat "$WORK/windows.err")"
+"$ORBITS_TRACE" --keys 1 --picture "$WORK/linux.png" >/dev/null
+"$PNG_PIXELS" "$WORK/fig.png" >"$WORK/windows.ppm" || fail "fig.png is no PNG file"
+"$PNG_PIXELS" "$WORK/linux.png" >"$WORK/linux.ppm"
+cmp -s "$WORK/linux.ppm" "$WORK/windows.ppm" || fail "fig.png is not the picture"
+[ -z "$(leftovers)" ] || fail "left beside it: $(leftovers)"
+
+step "--picture over what a killed run left beside it: removed; NUL written into, not replaced"
+head -c 100 /dev/urandom >"$WORK/.fig.png.orbits-Ab12Cd"
+(cd "$WORK" && windows --keys 1 --picture fig.png >/dev/null) || fail "exit status $?: $(cat "$WORK/windows.err")"
+[ -z "$(leftovers)" ] || fail "left beside it: $(leftovers)"
+"$PNG_PIXELS" "$WORK/fig.png" >/dev/null || fail "fig.png is no PNG file"
+(cd "$WORK" && windows --keys 1 --picture NUL >/dev/null) || fail "NUL: exit status $?: $(cat "$WORK/windows.err")"
+[ -z "$(find "$WORK" -maxdepth 1 -iname 'nul*')" ] || fail "NUL was made a file"
+[ -z "$(leftovers)" ] || fail "NUL: left beside it: $(leftovers)"
+
+step "--picture through a symbolic link: the file it leads to replaced, the link kept; a FIFO written into"
+head -c 7669 /dev/urandom >"$WORK/real.png"
+ln -s real.png "$WORK/link.png"
+(cd "$WORK" && windows --keys 1 --picture link.png >/dev/null) || fail "exit status $?: $(cat "$WORK/windows.err")"
+[ "$(readlink "$WORK/link.png")" = real.png ] || fail "the link was replaced"
+"$PNG_PIXELS" "$WORK/real.png" >"$WORK/windows.ppm" || fail "real.png is no PNG file"
+cmp -s "$WORK/linux.ppm" "$WORK/windows.ppm" || fail "real.png is not the picture"
+mkfifo "$WORK/picture.fifo"
+cat "$WORK/picture.fifo" >"$WORK/received.png" &
+(cd "$WORK" && windows --keys 1 --picture picture.fifo >/dev/null) || fail "FIFO: exit status $?"
+wait
+[ -p "$WORK/picture.fifo" ] || fail "the FIFO was replaced"
+"$PNG_PIXELS" "$WORK/received.png" >"$WORK/windows.ppm" || fail "the FIFO got no PNG file"
+cmp -s "$WORK/linux.ppm" "$WORK/windows.ppm" || fail "the FIFO got another picture"
+[ -z "$(leftovers)" ] || fail "left beside them: $(leftovers)"
+
+step "--picture cut short by a file size limit: status 1, an existing file kept, a new one not made"
 # The limit would end Wine by SIGXFSZ, as it would any program that does not ignore it.
-status=0
-(cd "$WORK" && trap '' XFSZ && ulimit -f 2 &&
-    windows --keys 1 --size 4000x4000 --picture big.png >/dev/null) || status=$?
-[ "$status" -eq 1 ] || fail "exit status $status"
-[[ $(cat "$WORK/windows.err") == "orbits-trace: cannot write big.png: "* ]] ||
-    fail "said '$(cat "$WORK/windows.err")'"
-[ ! -e "$WORK/big.png" ] || fail "the half-written file was left"
+for existing in yes no; do
+    rm -f "$WORK/big.png"
+    [ "$existing" = no ] || head -c 7669 /dev/urandom >"$WORK/big.png"
+    [ "$existing" = no ] || cp "$WORK/big.png" "$WORK/big.old"
+    status=0
+    (cd "$WORK" && trap '' XFSZ && ulimit -f 2 &&
+        windows --keys 1 --size 4000x4000 --picture big.png >/dev/null) || status=$?
+    [ "$status" -eq 1 ] || fail "existing file $existing: exit status $status"
+    [[ $(cat "$WORK/windows.err") == "orbits-trace: cannot write big.png: "* ]] ||
+        fail "existing file $existing: said '$(cat "$WORK/windows.err")'"
+    if [ "$existing" = yes ]; then
+        cmp -s "$WORK/big.old" "$WORK/big.png" || fail "the existing file changed"
+    else
+        [ ! -e "$WORK/big.png" ] || fail "a half-written file was left"
+    fi
+    [ -z "$(leftovers)" ] || fail "existing file $existing: left beside it: $(leftovers)"
+done
+
+step "the system's error codes: none reads as a runtime error, each with the system's words"
+"$WINE64" "$WINDOWS_CODES_TEST" | tr -d '\r' >"$WORK/codes.txt" || fail "$(cat "$WORK/codes.txt")"
+[ "$(cat "$WORK/codes.txt")" = PASS ] || fail "$(cat "$WORK/codes.txt")"
 
 step "--help tells what this build does"
 windows --help | tr -d '\r' | tr '\n' ' ' >"$WORK/help.txt"

@@ -52,12 +52,28 @@ add_custom_command(OUTPUT ${windows_probe}
     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tools/win_probe.cpp VERBATIM)
 add_custom_target(orbits_windows_probe ALL DEPENDS ${windows_probe})
 
+# The backend's error codes as a table, built from its own sources and run under Wine by the
+# trace test.
+set(windows_codes_test ${CMAKE_CURRENT_BINARY_DIR}/orbits-win-error-codes-test.exe)
+set(windows_codes_sources ${CMAKE_CURRENT_LIST_DIR}/tools/error_codes_test.cpp
+    ${PROJECT_SOURCE_DIR}/src/system/win32/handle_device.cpp
+    ${PROJECT_SOURCE_DIR}/src/system/win32/process.cpp
+    ${PROJECT_SOURCE_DIR}/src/runtime/io_error.cpp ${PROJECT_SOURCE_DIR}/src/runtime/unicode.cpp)
+add_custom_command(OUTPUT ${windows_codes_test}
+    COMMAND ${ORBITS_MINGW_X86_64} -std=c++20 -O2 -Wall -Wextra -Werror -DUNICODE -D_UNICODE
+        -DNOMINMAX -DWIN32_LEAN_AND_MEAN -I${PROJECT_SOURCE_DIR}/src/system
+        -I${PROJECT_SOURCE_DIR}/src/system/win32 -I${PROJECT_SOURCE_DIR}/src/runtime
+        -static -o ${windows_codes_test} ${windows_codes_sources}
+    DEPENDS ${windows_codes_sources} VERBATIM)
+add_custom_target(orbits_windows_codes_test ALL DEPENDS ${windows_codes_test})
+
 set(windows_tests_dir ${CMAKE_CURRENT_LIST_DIR})
 set(windows_build ${windows_build_x86_64})
 set(windows_environment
     "WINDOWS_ORBITS=${windows_build}/src/orbits.exe"
     "WINDOWS_TRACE=${windows_build}/src/orbits-trace.exe"
     "WINDOWS_PROBE=${windows_probe}"
+    "WINDOWS_CODES_TEST=${windows_codes_test}"
     "WINDOWS_BUILDS=${windows_build_i686} ${windows_build_x86_64}"
     "WINDOWS_OBJDUMPS=${ORBITS_OBJDUMP_I686} ${ORBITS_OBJDUMP_X86_64}"
     "ORBITS_VERSION=${PROJECT_VERSION}"

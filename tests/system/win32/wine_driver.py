@@ -148,7 +148,7 @@ class WineDriver(XWindowDriver):
         return self.probe('box').get('text')
 
     def box_text(self, output):
-        return {'full': r'Disk full\.', 'failing': r'I/O error (109|232|233)\.',
+        return {'full': r'Disk full\.', 'failing': r'I/O error (1109|1232|1233)\.',
                 'closed': r'I/O error 105\.'}[output]
 
     def check_box(self):
@@ -198,7 +198,7 @@ class WineDriver(XWindowDriver):
         self.reader.wait()
 
     def tail_message(self):
-        return r'orbits: I/O error (109|232|233)'
+        return r'orbits: I/O error (1109|1232|1233)'
 
     def closed_output_ends(self, status, said):
         # Wine hands a closed descriptor over as a handle that fails every write, not as no
