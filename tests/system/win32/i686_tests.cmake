@@ -27,9 +27,9 @@ add_custom_target(orbits_windows_probe_i686 ALL DEPENDS ${windows_i686_probe})
 
 # The tests name the server by one command; this one reaches the root's wineserver.
 set(windows_i686_server ${CMAKE_CURRENT_BINARY_DIR}/wineserver-i686)
-file(GENERATE OUTPUT ${windows_i686_server} FILE_PERMISSIONS OWNER_READ OWNER_WRITE
-    OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
-    CONTENT "#!/bin/sh\nexec '${wine32}' --server \"$@\"\n")
+file(WRITE ${windows_i686_server} "#!/bin/sh\nexec '${wine32}' --server \"$@\"\n")
+file(CHMOD ${windows_i686_server} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(windows_i686_environment ${windows_environment})
 list(FILTER windows_i686_environment EXCLUDE REGEX
@@ -62,7 +62,7 @@ set_tests_properties(windows_i686_prefix windows_i686_prefix_removed PROPERTIES
 
 # Emulation makes each Wine program some three times slower to start than under wine64.
 set(windows_i686_test_properties TIMEOUT 600 LABELS windows-i686
-    FIXTURES_REQUIRED "windows_i686_runner;windows_i686_prefix" RESOURCE_LOCK wine_prefix_i686)
+    FIXTURES_REQUIRED windows_i686_prefix RESOURCE_LOCK wine_prefix_i686)
 
 window_scenario_tests(windows_i686 ${windows_tests_dir}/wine_driver.py
     CASES geometry_96dpi geometry_120dpi keys_stdout_file keys_stdout_pipe keys_stdout_null
