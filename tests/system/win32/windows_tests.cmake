@@ -115,3 +115,4 @@ foreach(test IN ITEMS executables zip trace show_state)
     set_tests_properties(windows_${test} PROPERTIES
         ENVIRONMENT "${windows_environment}" ${windows_test_properties})
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/i686_tests.cmake)

@@ -79,9 +79,11 @@ class WineDriver(XWindowDriver):
             note(text)
 
     def prepare(self, output, dpi):
-        # The system's resolution, set for every test since the prefix is shared.
+        # The system's resolution, set for every test since the prefix is shared. The first
+        # program on the test's server also starts Wine's services: a second or two, but most
+        # of a minute for the 32-bit Wine under emulation on a busy machine.
         run(os.environ['WINE64'], 'reg', 'add', r'HKCU\Control Panel\Desktop', '/v', 'LogPixels',
-            '/t', 'REG_DWORD', '/d', str(dpi), '/f', quiet=True)
+            '/t', 'REG_DWORD', '/d', str(dpi), '/f', quiet=True, timeout=180)
         if output in BOX_OUTPUTS:
             self.start_window_manager()
 

@@ -1,0 +1,76 @@
+# The 32-bit (i686) Windows programs under Debian's 32-bit Wine: this machine's kernel runs no
+# 32-bit code, so tools/wine32 runs that Wine in an i386 root of its own under qemu's
+# user-mode emulation. The cases are the x86-64 programs' own scripts and window scenario,
+# given the i686 programs, a probe built for i686 and a prefix of their own; the tests carry
+# the label windows-i686. Included from windows_tests.cmake, whose variables it reads.
+#
+# windows_i686_build: where the i686 programs were built (its src/ holds the .exe files).
+
+option(ORBITS_WINDOWS_I686_TESTS "Run the i686 Windows programs under emulated 32-bit Wine" ON)
+if(NOT ORBITS_WINDOWS_I686_TESTS)
+    return()
+endif()
+if(NOT windows_i686_build)
+    set(windows_i686_build ${CMAKE_CURRENT_BINARY_DIR}/windows-i686)
+endif()
+set(wine32 ${PROJECT_SOURCE_DIR}/tools/wine32)
+
+# The probe reads a 32-bit program's windows from inside a 32-bit Wine: a 64-bit program
+# does not run there.
+set(windows_i686_probe ${CMAKE_CURRENT_BINARY_DIR}/orbits-win-probe-i686.exe)
+add_custom_command(OUTPUT ${windows_i686_probe}
+    COMMAND ${ORBITS_MINGW_I686} -std=c++20 -O2 -Wall -Wextra -Werror -DUNICODE -D_UNICODE
+        -static -o ${windows_i686_probe} ${windows_tests_dir}/tools/win_probe.cpp
+        -luser32 -lgdi32
+    DEPENDS ${windows_tests_dir}/tools/win_probe.cpp VERBATIM)
+add_custom_target(orbits_windows_probe_i686 ALL DEPENDS ${windows_i686_probe})
+
+# The tests name the server by one command; this one reaches the root's wineserver.
+set(windows_i686_server ${CMAKE_CURRENT_BINARY_DIR}/wineserver-i686)
+file(WRITE ${windows_i686_server} "#!/bin/sh\nexec '${wine32}' --server \"$@\"\n")
+file(CHMOD ${windows_i686_server} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(windows_i686_environment ${windows_environment})
+list(FILTER windows_i686_environment EXCLUDE REGEX
+    "^(WINDOWS_ORBITS|WINDOWS_TRACE|WINDOWS_PROBE|WINE64|WINESERVER|WINEPREFIX)=")
+list(APPEND windows_i686_environment
+    "WINDOWS_ORBITS=${windows_i686_build}/src/orbits.exe"
+    "WINDOWS_TRACE=${windows_i686_build}/src/orbits-trace.exe"
+    "WINDOWS_PROBE=${windows_i686_probe}"
+    "WINE64=${wine32}"
+    "WINESERVER=${windows_i686_server}"
+    "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-prefix-i686")
+
+# The runner: set up once per machine (some minutes from nothing: the downloads, the root),
+# then checked in a moment. A machine where it cannot be made fails here, with the reason.
+add_test(NAME windows_i686_runner COMMAND ${wine32} --setup)
+set_tests_properties(windows_i686_runner PROPERTIES
+    FIXTURES_SETUP windows_i686_runner TIMEOUT 1800 LABELS windows-i686)
+
+# Their own prefix, made and removed as the x86-64 one is; the first start of a 32-bit Wine
+# under emulation takes a minute or two.
+add_test(NAME windows_i686_prefix COMMAND bash ${windows_tests_dir}/prefix.sh create)
+add_test(NAME windows_i686_prefix_removed COMMAND bash ${windows_tests_dir}/prefix.sh remove)
+set_tests_properties(windows_i686_prefix PROPERTIES
+    FIXTURES_SETUP windows_i686_prefix FIXTURES_REQUIRED windows_i686_runner)
+set_tests_properties(windows_i686_prefix_removed PROPERTIES
+    FIXTURES_CLEANUP windows_i686_prefix)
+set_tests_properties(windows_i686_prefix windows_i686_prefix_removed PROPERTIES
+    ENVIRONMENT "${windows_i686_environment}" TIMEOUT 600 LABELS windows-i686
+    RESOURCE_LOCK wine_prefix_i686)
+
+# Emulation makes each Wine program some three times slower to start than under wine64.
+set(windows_i686_test_properties TIMEOUT 600 LABELS windows-i686
+    FIXTURES_REQUIRED windows_i686_prefix RESOURCE_LOCK wine_prefix_i686)
+
+window_scenario_tests(windows_i686 ${windows_tests_dir}/wine_driver.py
+    CASES geometry_96dpi geometry_120dpi keys_stdout_file keys_stdout_pipe keys_stdout_null
+          typeahead disk_full error_box tail_fails stdout_closed
+    PROPERTIES ENVIRONMENT "${windows_i686_environment}" ${windows_i686_test_properties})
+
+foreach(test IN ITEMS trace show_state)
+    add_test(NAME windows_i686_${test} COMMAND bash ${windows_tests_dir}/${test}_test.sh)
+    set_tests_properties(windows_i686_${test} PROPERTIES
+        ENVIRONMENT "${windows_i686_environment}" ${windows_i686_test_properties})
+endforeach()
