@@ -177,9 +177,18 @@ def screenshot(path, output):
             const main = document.getElementById('program').getBoundingClientRect();
             const panel = document.getElementById('console-panel').getBoundingClientRect();
             return [Math.ceil(panel.right + main.left), Math.ceil(main.bottom + main.left)];""")
-        page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
-            'width': right, 'height': bottom, 'deviceScaleFactor': 1, 'mobile': False})
-        page.next_frame()
+        # The view is the page's width and the room the scroll bar keeps (scrollbar-gutter),
+        # which the browser may give only once the view is set.
+        gutter = 0
+        for _ in range(2):
+            page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': right + gutter, 'height': bottom, 'deviceScaleFactor': 1, 'mobile': False})
+            page.next_frame()
+            gutter = page.script('return innerWidth - document.documentElement.clientWidth')
+        beside = page.script("""
+            return document.getElementById('console-panel').getBoundingClientRect().top ===
+                   document.getElementById('form').getBoundingClientRect().top;""")
+        expect(beside, 'the console is not beside the picture in the screenshot')
         page.driver.save_screenshot(output)
 
 
