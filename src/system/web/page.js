@@ -161,8 +161,10 @@
   let programHasBox = false;
 
   // Where the focus goes back to when the box goes: Run, when a tap on it raised the box, so
-  // that a phone's on-screen keyboard stays down; the key field otherwise.
+  // that a phone's on-screen keyboard stays down; the key field otherwise. (A tap need not
+  // give the button the focus: some browsers give it to none.)
   let focusAfterBox = keyField;
+  let strokeFromRun = false;
 
   function errorBoxClosed() {
     if (!programHasBox) return;
@@ -307,7 +309,12 @@
   // policy and run as the Enter key. The focus stays on the button, so no on-screen keyboard
   // comes up.
   runButton.addEventListener('click', () => {
-    runStroke(KeyKind.other, kKeyCharacters.Enter, false, false);
+    strokeFromRun = true;
+    try {
+      runStroke(KeyKind.other, kKeyCharacters.Enter, false, false);
+    } finally {
+      strokeFromRun = false;
+    }
   });
 
   element('save-trace').addEventListener('click', () => {
@@ -445,7 +452,7 @@
     showError(title, text) {
       element('error-title').textContent = title;
       element('error-text').textContent = text;
-      focusAfterBox = document.activeElement === runButton ? runButton : keyField;
+      focusAfterBox = strokeFromRun ? runButton : keyField;
       programHasBox = true;
       errorBox.showModal();
       updateStatus();
