@@ -21,7 +21,7 @@ std::string_view MapName(std::int32_t map) {
 
 // The words a reader hears in place of a run's picture: which run, its map, how many steps,
 // and the last value as the trace writes it, e.g.
-// "Run 3, the shift map: 87 steps, the last value 4.83856201171875E-0001."
+// "Run 3, the shift map: 87 steps, the last value 2.43453979492188E-0001."
 std::string RunText(int run, const RunSummary& summary) {
     const RealTextChars digits = RealText(summary.last_value);
     std::string_view value(digits.data(), digits.size());
