@@ -4,28 +4,31 @@
 
 namespace orbits {
 
-void KeyCycle::RunKey() {
+RunSummary KeyCycle::RunKey() {
+    RunSummary run{.map = MapSelector, .steps = image_.Width() / PlotStep + 1};
     switch (plotting_) {
         case Plotting::kEveryRun: {
             ClearImage(image_);
             const double x0 = random.NextRandom();
-            DrawOrbit(image_, output_, random, MapSelector, x0);
+            run.last_value = DrawOrbit(image_, output_, random, MapSelector, x0);
             break;
         }
         case Plotting::kLatestRun: {
             has_run_ = true;
             const double x0 = random.NextRandom();
-            TraceOrbit(image_.Width(), output_, random, MapSelector, x0, &latest_run_);
+            run.last_value =
+                TraceOrbit(image_.Width(), output_, random, MapSelector, x0, &latest_run_);
             break;
         }
         case Plotting::kNone: {
             const double x0 = random.NextRandom();
-            TraceOrbit(image_.Width(), output_, random, MapSelector, x0, nullptr);
+            run.last_value = TraceOrbit(image_.Width(), output_, random, MapSelector, x0, nullptr);
             break;
         }
     }
     MapSelector = MapSelector + 1;
     if (MapSelector > kShiftMap) MapSelector = kHalfTurnMap;
+    return run;
 }
 
 void KeyCycle::SkipKeys(std::int64_t count) {

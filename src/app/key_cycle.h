@@ -22,6 +22,13 @@ enum class Plotting {
     kNone,       // never drawn: the image never gets a surface
 };
 
+// A run that ended: what a reader who cannot see its picture is told about it.
+struct RunSummary {
+    std::int32_t map = kHalfTurnMap;  // the map it ran
+    int steps = 0;                    // its numbered lines
+    double last_value = 0;            // the value of its last step
+};
+
 class KeyCycle {
 public:
     KeyCycle(TImage& image, TextOutput& output, Plotting plotting = Plotting::kEveryRun)
@@ -33,7 +40,8 @@ public:
     // One character: clear the picture, draw a start value, run the orbit of the current
     // map, then move on to the next map. An EInOutError from the run passes through before
     // the map moves on, so the next key repeats the same map; draws made stay consumed.
-    void RunKey();
+    // Returns what the run was, for the words that stand in for its picture.
+    RunSummary RunKey();
 
     // Moves on as `count` keys would, writing and drawing nothing: the next map and the random
     // source end up where those keys leave them, in a few dozen steps however many keys. (A

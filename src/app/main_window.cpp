@@ -1,6 +1,42 @@
 #include "main_window.h"
 
+#include <cassert>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "orbit_drawing.h"
+
 namespace orbits {
+
+namespace {
+
+// The maps by the names the page and the documents call them, in the order of MapSelector.
+constexpr std::string_view kMapNames[] = {"half-turn", "doubling", "shift"};
+
+std::string_view MapName(std::int32_t map) {
+    assert(map >= kHalfTurnMap && map <= kShiftMap);
+    return kMapNames[map];
+}
+
+// The words a reader hears in place of a run's picture: which run, its map, how many steps,
+// and the last value as the trace writes it, e.g.
+// "Run 3, the shift map: 87 steps, the last value 2.43453979492188E-0001."
+std::string RunText(int run, const RunSummary& summary) {
+    const RealTextChars digits = RealText(summary.last_value);
+    std::string_view value(digits.data(), digits.size());
+    // The sign column is blank for a value that is not negative; the texts of infinities and
+    // NaN are right-aligned in blanks.
+    value.remove_prefix(value.find_first_not_of(' '));
+    std::string text = "Run " + std::to_string(run) + ", the ";
+    text += MapName(summary.map);
+    text += " map: " + std::to_string(summary.steps) + " steps, the last value ";
+    text += value;
+    text += '.';
+    return text;
+}
+
+}  // namespace
 
 FormDescription Form1Description() {
     return FormDescription{
@@ -19,8 +55,21 @@ TForm1::TForm1(TextOutput& output)
     Create();
 }
 
-void TForm1::starten() { cycle_.Start(); }
+void TForm1::starten() {
+    cycle_.Start();
+    SetPictureText("No orbit has run yet: the picture is empty.");
+}
 
-void TForm1::volgende(std::string_view /*key*/) { cycle_.RunKey(); }
+void TForm1::volgende(std::string_view /*key*/) {
+    // Said before the run: a failed write leaves the first steps of a run on the picture,
+    // and the next key runs the same map again.
+    std::string stopped = "The run of the ";
+    stopped += MapName(cycle_.MapSelector);
+    stopped += " map stopped before its end: its trace could not be written.";
+    SetPictureText(std::move(stopped));
+    const RunSummary run = cycle_.RunKey();
+    ++runs_ended_;
+    SetPictureText(RunText(runs_ended_, run));
+}
 
 }  // namespace orbits

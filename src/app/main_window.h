@@ -27,7 +27,8 @@ public:
     // Creation handler: the first key runs the half-turn map.
     void starten();
     // Character handler: one orbit run. The character itself makes no difference. A failed
-    // write passes through as EInOutError with the map selector unchanged.
+    // write passes through as EInOutError with the map selector unchanged. Each run also
+    // says in words what its picture shows (SetPictureText).
     void volgende(std::string_view key);
 
     TImage Image1;
@@ -37,6 +38,7 @@ public:
 
 private:
     KeyCycle cycle_;
+    int runs_ended_ = 0;  // the runs no failed write cut short
 };
 
 }  // namespace orbits

@@ -81,18 +81,18 @@ std::int64_t RunTextLength(int width);
 // wide, each one iterated, written, checked and plotted in that order, then an empty line.
 // A failed write raises EInOutError from the check after its line: the failing step is not
 // plotted, no later step is computed (so no further draws are made) and the empty line is
-// not written.
-void DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int32_t selector,
-               double x0);
+// not written. Returns the value of the last step.
+double DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int32_t selector,
+                 double x0);
 
 // The same run for an image `width` wide, with the same trace, draws and failure, but nothing
 // drawn: `plotted`, when not null, is emptied and then receives the value of every step that
 // DrawOrbit would have plotted (it allocates only while it grows, so in the first run). Each run
 // starts by clearing the picture, so the picture after a run depends on that run's plotted steps
 // alone: ClearImage and PlotOrbit with them give exactly what ClearImage and DrawOrbit give, also
-// for a run a failed write cut short.
-void TraceOrbit(int width, TextOutput& output, RandomSource& random, std::int32_t selector,
-                double x0, std::vector<double>* plotted);
+// for a run a failed write cut short. Returns the value of the last step.
+double TraceOrbit(int width, TextOutput& output, RandomSource& random, std::int32_t selector,
+                  double x0, std::vector<double>* plotted);
 
 // Plots the steps `plotted` (step 0 first) on the image as DrawOrbit plots them, brush
 // included.

@@ -119,8 +119,8 @@ void WriteTraceLine(TextOutput& output, int index, double a) {
 namespace {
 
 template <typename OnStep>
-void RunOrbit(int last_index, TextOutput& output, RandomSource& random, std::int32_t selector,
-              double x0, OnStep on_step) {
+double RunOrbit(int last_index, TextOutput& output, RandomSource& random, std::int32_t selector,
+                double x0, OnStep on_step) {
     RecentTexts texts;
     double a = x0;
     for (int index = 0; index <= last_index; ++index) {
@@ -131,32 +131,33 @@ void RunOrbit(int last_index, TextOutput& output, RandomSource& random, std::int
     }
     output.WriteLineEnd();
     output.CheckIoResult();
+    return a;
 }
 
 }  // namespace
 
-void DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int32_t selector,
-               double x0) {
+double DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int32_t selector,
+                 double x0) {
     const int width = image.Width();
     const int last_index = width / PlotStep;
     const int height = image.Height();
     Canvas& canvas = image.EnsureCanvas();
     canvas.set_brush_color(kRed);
-    RunOrbit(last_index, output, random, selector, x0,
-             [&canvas, height](int index, double a) { PlotPoint(canvas, index, a, height); });
+    return RunOrbit(
+        last_index, output, random, selector, x0,
+        [&canvas, height](int index, double a) { PlotPoint(canvas, index, a, height); });
 }
 
-void TraceOrbit(int width, TextOutput& output, RandomSource& random, std::int32_t selector,
-                double x0, std::vector<double>* plotted) {
+double TraceOrbit(int width, TextOutput& output, RandomSource& random, std::int32_t selector,
+                  double x0, std::vector<double>* plotted) {
     const int last_index = width / PlotStep;
     if (plotted == nullptr) {
-        RunOrbit(last_index, output, random, selector, x0, [](int, double) {});
-        return;
+        return RunOrbit(last_index, output, random, selector, x0, [](int, double) {});
     }
     plotted->clear();
     plotted->reserve(static_cast<std::size_t>(std::max(last_index + 1, 0)));
-    RunOrbit(last_index, output, random, selector, x0,
-             [plotted](int, double a) { plotted->push_back(a); });
+    return RunOrbit(last_index, output, random, selector, x0,
+                    [plotted](int, double a) { plotted->push_back(a); });
 }
 
 std::int64_t RunTextLength(int width) {

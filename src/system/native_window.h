@@ -88,6 +88,9 @@ public:
     virtual void ErrorBoxClosed() = 0;
     // What to paint, in the screen's format.
     virtual FrameView Frame(PixelFormat format) = 0;
+    // What the picture shows, in words (TForm::SetPictureText): empty when the program has
+    // not said. Valid until the next key.
+    virtual std::string_view PictureText() = 0;
 
 protected:
     ~WindowEvents() = default;

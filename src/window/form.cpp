@@ -2,6 +2,8 @@
 // error box's flow, and the picture's layout. The native window does the rest.
 
 #include <exception>
+#include <string>
+#include <utility>
 
 #include "frame.h"
 #include "key_policy.h"
@@ -19,6 +21,7 @@ struct TForm::Impl final : WindowEvents {
     void Resized(Size new_client) override;
     void ErrorBoxClosed() override { error_box_open = false; }
     FrameView Frame(PixelFormat format) override;
+    std::string_view PictureText() override { return picture_text; }
 
     void Invalidate() {
         if (native) native->Invalidate();
@@ -30,6 +33,7 @@ struct TForm::Impl final : WindowEvents {
     const TImage* image = nullptr;
     bool error_box_open = false;
     FrameComposer composer;
+    std::string picture_text;
 };
 
 KeyOutcome TForm::Impl::KeyTyped(const KeyStroke& stroke) {
@@ -81,6 +85,11 @@ void TForm::SetImage(const TImage& image) {
 }
 
 void TForm::SetIcon(const Bitmap& icon) { impl_->native->SetIcon(icon); }
+
+void TForm::SetPictureText(std::string text) {
+    impl_->picture_text = std::move(text);
+    impl_->Invalidate();
+}
 
 void TForm::Create() {
     if (OnCreate) OnCreate();

@@ -45,6 +45,11 @@ public:
     // The picture the window manager and the task bar show for the window.
     void SetIcon(const Bitmap& icon);
 
+    // What the picture shows, in words, for a reader who cannot see it: a system that can
+    // give the client area a text alternative (a page's canvas, for its screen readers)
+    // gives it this one from the next repaint on. Empty until set.
+    void SetPictureText(std::string text);
+
     // The creation event, raised once by Create.
     std::function<void()> OnCreate;
 

@@ -123,5 +123,58 @@ TEST_F(MainWindowTest, AFailedWriteShowsTheBoxAndTheNextKeyRepeatsTheMap) {
     EXPECT_EQ(Form1->cycle().MapSelector, 1);
 }
 
+// A reader who cannot see the picture hears what it shows: which run, its map, its steps and
+// its last value, the number text of the run's last line in the trace.
+TEST_F(MainWindowTest, EachRunSaysInWordsWhatItsPictureShows) {
+    // Each line reaches standard output as it ends, so the trace so far ends with this run.
+    memory::System().standard_output.character_device = true;
+    Open();
+    EXPECT_EQ(window().picture_text(), "No orbit has run yet: the picture is empty.");
+    struct Run {
+        const char* map;
+        const char* last_value;  // where it is known without the trace, else null
+    };
+    const Run runs[] = {
+        {"half-turn", nullptr},
+        // Every start value is a multiple of 2^-32: 31 doublings leave only 1, which stays.
+        {"doubling", "1.00000000000000E+0000"},
+        {"shift", nullptr},
+        {"half-turn", nullptr},
+    };
+    int number = 0;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(++number);
+        window().Type("k");
+        const std::string& trace = memory::System().standard_output.bytes;
+        // A run ends "<index> : <value>\r\n\r\n"; 862 pixels wide it has steps 0 to 86.
+        const std::size_t end = trace.size() - 4;
+        const std::size_t line = trace.rfind('\n', end - 1) + 1;
+        ASSERT_EQ(trace.substr(line, 6), " 86 : ");
+        std::string value = trace.substr(line + 6, end - line - 6);
+        value.erase(0, value.find_first_not_of(' '));
+        if (run.last_value) {
+            EXPECT_EQ(value, run.last_value);
+        }
+        EXPECT_EQ(window().picture_text(), "Run " + std::to_string(number) + ", the " + run.map +
+                                               " map: 87 steps, the last value " + value + ".");
+    }
+}
+
+TEST_F(MainWindowTest, ARunCutShortSaysSoAndTheRepeatCountsAsTheFirst) {
+    memory::System().standard_output.character_device = true;
+    memory::System().standard_output.failing_code = kDiskFull;
+    Open();
+    window().Type("a");
+    EXPECT_EQ(window().picture_text(),
+              "The run of the half-turn map stopped before its end: its trace could not be "
+              "written.");
+    memory::System().standard_output.failing_code = kNoError;
+    window().DismissErrorBox();
+    window().Type("b");
+    EXPECT_EQ(std::string(window().picture_text()).rfind("Run 1, the half-turn map: 87 steps, ", 0),
+              0u)
+        << window().picture_text();
+}
+
 }  // namespace
 }  // namespace orbits

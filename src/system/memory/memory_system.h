@@ -75,6 +75,8 @@ public:
     // How many error boxes have been shown in all.
     int error_boxes_shown() const { return error_boxes_shown_; }
     const std::optional<Bitmap>& icon() const { return icon_; }
+    // What the picture shows, in words, as a screen reader would have it.
+    std::string_view picture_text() const { return events_.PictureText(); }
 
 private:
     NativeWindowRequest request_;

@@ -19,6 +19,8 @@
   const notice = element('notice');
   const errorBox = element('error-box');
   const savePicture = element('save-picture');
+  const runButton = element('run');
+  const pictureText = element('picture-text');
   const context = canvas.getContext('2d');
   const decoder = new TextDecoder();
 
@@ -94,13 +96,15 @@
   }
 
   // A touch screen has no keyboard until a text field has the focus: there the status line
-  // says to tap the picture, which is the key field.
+  // says to tap Run, or to tap the picture, which is the key field, to type. No longer than
+  // the words it replaced, so that the header above the canvas takes no more room.
   const touchScreen = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
 
   function statusText(nextRun) {
     if (errorBox.open) return 'The run stopped: dismiss the message to go on.';
-    const start = touchScreen ? 'Tap the picture and type…' : 'Type any key…';
-    return `${start} Every character runs one orbit. Next: ${kMaps[nextRun % kMaps.length]}.`;
+    const start = touchScreen ? 'Tap Run, or tap the picture and type: each runs an orbit.'
+                              : 'Type any key, or press Run: each runs one orbit.';
+    return `${start} Next: ${kMaps[nextRun % kMaps.length]}.`;
   }
 
   function updateStatus() {
@@ -124,7 +128,7 @@
   // since the last one: only the picture of the last run is drawn.
   function drawFrame() {
     frameRequested = false;
-    Module._orbits_form_draw();
+    Module._orbits_form_draw();  // the picture, and its words (setPictureText)
     updateConsole();
     updateStatus();
     savePicture.disabled = keysRun === 0;
@@ -156,11 +160,17 @@
   // browser may hand over first, must find the box gone.
   let programHasBox = false;
 
+  // Where the focus goes back to when the box goes: Run, when a tap on it raised the box, so
+  // that a phone's on-screen keyboard stays down; the key field otherwise. (A tap need not
+  // give the button the focus: some browsers give it to none.)
+  let focusAfterBox = keyField;
+  let strokeFromRun = false;
+
   function errorBoxClosed() {
     if (!programHasBox) return;
     programHasBox = false;
     Module._orbits_form_error_box_closed();
-    keyField.focus({preventScroll: true});
+    focusAfterBox.focus({preventScroll: true});
     requestFrame();
   }
 
@@ -294,6 +304,19 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+  // A tap on Run, a click, or Enter or Space while it has the focus (the browser turns each
+  // into one click, and a tap into no key event) types one Enter: the same character, key
+  // policy and run as the Enter key. The focus stays on the button, so no on-screen keyboard
+  // comes up.
+  runButton.addEventListener('click', () => {
+    strokeFromRun = true;
+    try {
+      runStroke(KeyKind.other, kKeyCharacters.Enter, false, false);
+    } finally {
+      strokeFromRun = false;
+    }
+  });
+
   element('save-trace').addEventListener('click', () => {
     download(new Blob([trace.view()], {type: 'text/plain'}), 'orbits-trace.txt');
   });
@@ -413,6 +436,14 @@
       context.putImageData(new ImageData(rgba, width, height), 0, 0);
     },
 
+    // What the picture shows, in words: the canvas's text alternative, and said aloud by a
+    // screen reader once per frame, so that keys typed ahead are not all read out.
+    setPictureText(text) {
+      if (pictureText.textContent === text) return;
+      pictureText.textContent = text;
+      canvas.setAttribute('aria-label', text);
+    },
+
     fillBackground(left, top, width, height) {
       context.fillStyle = 'ButtonFace';
       context.fillRect(left, top, width, height);
@@ -421,6 +452,7 @@
     showError(title, text) {
       element('error-title').textContent = title;
       element('error-text').textContent = text;
+      focusAfterBox = strokeFromRun ? runButton : keyField;
       programHasBox = true;
       errorBox.showModal();
       updateStatus();

@@ -26,6 +26,10 @@ void orbits_page_show_form(int width, int height);
 // from its top-left corner. Called only from orbits_form_draw.
 void orbits_page_put_picture(const std::uint8_t* rgba, int width, int height);
 
+// Gives the canvas `length` bytes of UTF-8 at `text` as its text alternative: what the
+// picture shows, in words. Called only from orbits_form_draw.
+void orbits_page_set_picture_text(const char* text, int length);
+
 // Fills a rectangle of the canvas with the browser's button-face colour.
 void orbits_page_fill_background(int left, int top, int width, int height);
 

@@ -22,6 +22,10 @@ mergeInto(LibraryManager.library, {
       new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * width * height), width, height);
   },
 
+  orbits_page_set_picture_text: function (text, length) {
+    Module.orbitsPage.setPictureText(UTF8ToString(text, length));
+  },
+
   orbits_page_fill_background: function (left, top, width, height) {
     Module.orbitsPage.fillBackground(left, top, width, height);
   },

@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <string>
+#include <string_view>
 
 #include "frame.h"
 #include "native_window.h"
@@ -48,6 +49,9 @@ public:
             orbits_page_fill_background(rect.left, rect.top, rect.right - rect.left,
                                         rect.bottom - rect.top);
         }
+        // The words are the program's, a sentence or two: far below the int range.
+        const std::string_view words = events_.PictureText();
+        orbits_page_set_picture_text(words.data(), static_cast<int>(words.size()));
     }
 
 private:
@@ -107,7 +111,8 @@ EMSCRIPTEN_KEEPALIVE void orbits_form_error_box_closed() {
     if (orbits::shown_window) orbits::shown_window->events().ErrorBoxClosed();
 }
 
-// Puts the picture of the latest run (or the background before the first) on the canvas.
+// Puts the picture of the latest run (or the background before the first) on the canvas,
+// with the words that say what it shows.
 EMSCRIPTEN_KEEPALIVE void orbits_form_draw() {
     if (orbits::shown_window) orbits::shown_window->Draw();
 }

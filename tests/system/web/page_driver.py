@@ -224,7 +224,7 @@ class PageDriver(Driver):
         chain.perform()
 
     def expect_focus(self, where):
-        expect_equal(self.state()['focus'], {'moved': 'save-trace', 'back': 'keys'}[where],
+        expect_equal(self.state()['focus'], {'moved': 'run', 'back': 'keys'}[where],
                      'the element with the focus')
 
     def expect_picture(self, keys, size=None):

@@ -6,23 +6,27 @@
     web_test.py screenshot PAGE PNG  the page after three keys, for the README
 
 Needs ORBITS_TRACE (the Linux orbits-trace) and PNG_PIXELS (orbits-png-pixels) in the
-environment."""
+environment, and ORBITS_AXE (axe-core's axe.min.js, which the web_axe set-up installs with npm)
+for the accessibility audit."""
 
 import functools
 import os
 import re
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', '..', 'support')]
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 from browser import Page  # noqa: E402
+from page_driver import INSTALL_FAULT  # noqa: E402
 from reference import (RUN_BYTES, Failure, compare_pixels, expect, expect_equal,  # noqa: E402
                        expect_trace, orbits_trace, png_rgb, sha256, start_orbits_trace,
                        wait_until)
+from window_scenario import DOUBLING_FROM_3, HALF_TURN_FROM_2  # noqa: E402
 
 SHOWN_LINES = 500  # the console shows the last 500 lines
 
@@ -173,9 +177,18 @@ def screenshot(path, output):
             const main = document.getElementById('program').getBoundingClientRect();
             const panel = document.getElementById('console-panel').getBoundingClientRect();
             return [Math.ceil(panel.right + main.left), Math.ceil(main.bottom + main.left)];""")
-        page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
-            'width': right, 'height': bottom, 'deviceScaleFactor': 1, 'mobile': False})
-        page.next_frame()
+        # The view is the page's width and the room the scroll bar keeps (scrollbar-gutter),
+        # which the browser may give only once the view is set.
+        gutter = 0
+        for _ in range(2):
+            page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': right + gutter, 'height': bottom, 'deviceScaleFactor': 1, 'mobile': False})
+            page.next_frame()
+            gutter = page.script('return innerWidth - document.documentElement.clientWidth')
+        beside = page.script("""
+            return document.getElementById('console-panel').getBoundingClientRect().top ===
+                   document.getElementById('form').getBoundingClientRect().top;""")
+        expect(beside, 'the console is not beside the picture in the screenshot')
         page.driver.save_screenshot(output)
 
 
@@ -303,8 +316,8 @@ def run_screen(name, path):
         expect(layout['rendering'] == 'pixelated', f'image-rendering {layout["rendering"]}')
 
         if device['touch']:
-            expect('Tap the picture' in layout['status'],
-                   f'a touch screen is not told to tap: {layout["status"]!r}')
+            expect('Tap Run' in layout['status'] and 'tap the picture and type' in layout['status'],
+                   f'a touch screen is not told to tap Run or the picture: {layout["status"]!r}')
             page.script('document.activeElement.blur()')
             expect(page.script('return document.activeElement === document.body'),
                    'the key field kept the focus')
@@ -317,6 +330,8 @@ def run_screen(name, path):
                        'a tap on the picture to give the keyboard to the page')
         else:
             expect('Tap' not in layout['status'], f'a desktop is told to tap: {layout["status"]!r}')
+            expect('Type any key' in layout['status'] and 'press Run' in layout['status'],
+                   f'a desktop is not told to type or press Run: {layout["status"]!r}')
 
         ActionChains(page.driver).send_keys('ab').perform()
         page.wait_for_runs(2)
@@ -343,9 +358,206 @@ def run_screen(name, path):
                f'in a view {smaller["width"]} wide the canvas reaches {shrunk["rect"][2]}')
 
 
+# --- The page by touch: a tap on Run runs one orbit, as one typed character does, and brings
+# up no on-screen keyboard (the key field does not get the focus).
+
+MAP_NAMES = ['half-turn', 'doubling', 'shift']  # the map of run 1, 2, 3, then again
+
+
+def run_text(trace_bytes, run, size):
+    """The words that stand in for the picture of run `run`, the last of `trace_bytes`: its map,
+    its steps and its last value as the trace's last line writes it."""
+    lines = trace_bytes.decode('ascii').split('\r\n')
+    index, value = lines[-3].split(' : ')  # the run ends with its last line, an empty one, ''
+    steps = size[0] // 10 + 1
+    expect_equal(int(index), steps - 1, 'the index of the last line of the run')
+    return (f'Run {run}, the {MAP_NAMES[(run - 1) % 3]} map: {steps} steps, '
+            f'the last value {value.strip()}.')
+
+
+def picture_words(page):
+    return page.script("""
+        const words = document.getElementById('picture-text');
+        return {text: words.textContent, live: words.getAttribute('aria-live'),
+                label: document.getElementById('form').getAttribute('aria-label'),
+                role: document.getElementById('form').getAttribute('role')};""")
+
+
+def expect_picture_words(page, text, what):
+    words = picture_words(page)
+    expect_equal(words['text'], text, f'{what}: the words for the picture')
+    expect_equal(words['label'], text, f'{what}: the canvas\'s text alternative')
+    expect_equal((words['role'], words['live']), ('img', 'polite'),
+                 f'{what}: the canvas\'s role and how its words are said')
+
+
+def tap(page, selector):
+    """One tap with a finger at the middle of the element, scrolled into the view first as a
+    user would."""
+    x, y = page.script("""
+        const target = document.querySelector(arguments[0]);
+        target.scrollIntoView({block: 'nearest', inline: 'nearest'});
+        const rect = target.getBoundingClientRect();
+        return [rect.left + rect.width / 2, rect.top + rect.height / 2];""", selector)
+    page.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                {'type': 'touchStart', 'touchPoints': [{'x': x, 'y': y}]})
+    page.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+
+
+def run_bytes(width):
+    return (width // 10 + 1) * 31 + 2
+
+
+def run_touch(name, path):
+    """On a touch screen each tap on Run runs one orbit, exactly as a typed character does:
+    the same trace, picture, map cycle and error box; the focus never goes to the key field,
+    so no on-screen keyboard comes up; and typing still works."""
+    device, expected_size = SCREENS[name]
+    with Page(path, device=device) as page:
+        page.load()
+        width, height = size = tuple(page.script('return orbits.size()'))
+        if expected_size:
+            expect(size == expected_size, f'the canvas is {width} x {height}, not {expected_size}')
+        status = page.script("return document.getElementById('status').textContent")
+        expect('Tap Run' in status and 'type' in status, f'the status line: {status!r}')
+        page.script('document.activeElement.blur()')
+        reference = orbits_trace(4, size=size)
+        for run in (1, 2, 3):
+            tap(page, '#run')
+            page.wait_for_runs(run)
+            expect(page.script('return document.activeElement.id') != 'keys',
+                   f'tap {run} gave the key field the focus, which brings up the keyboard')
+            expect_picture_words(page, run_text(reference[:run * run_bytes(width)], run, size),
+                                 f'after tap {run}')
+        ActionChains(page.driver).send_keys('d').perform()
+        page.wait_for_runs(4)
+        expect_trace(page.trace().encode('ascii'), reference,
+                     f'three taps and a key at {width}x{height}')
+        compare_pixels(page.canvas_rgb(), expected_picture(page, 4, size),
+                       f'the canvas after three taps and a key at {width}x{height}')
+
+        # The same error box: standard output refuses the first line of the next run.
+        page.load()
+        page.script('document.activeElement.blur()')
+        page.script(INSTALL_FAULT, 0)
+        tap(page, '#run')
+        state = wait_until(lambda: page.script("""
+            const box = document.getElementById('error-box');
+            return box.open && {title: document.getElementById('error-title').textContent,
+                                text: document.getElementById('error-text').textContent,
+                                runs: orbits.runs()};"""), 'the error box after a tap')
+        expect_equal(state, {'title': 'orbits', 'text': 'Disk full.', 'runs': 0}, 'the box')
+        page.next_frame()
+        expect_picture_words(page, 'The run of the half-turn map stopped before its end: its '
+                             'trace could not be written.', 'the run that failed')
+        tap(page, '#error-box button')
+        wait_until(lambda: page.script("return !document.getElementById('error-box').open"),
+                   'a tap on OK to close the box')
+        expect_equal(page.script('return document.activeElement.id'), 'run',
+                     'the focus after the box, raised by a tap on Run')
+        page.script('window.faultBudget = Infinity')
+        # The failed run drew start value 1 and did not move the map on: the half-turn map
+        # again from value 2, then the doubling map from value 3, whatever the width.
+        tap(page, '#run')
+        page.wait_for_runs(1)
+        tap(page, '#run')
+        page.wait_for_runs(2)
+        trace = page.trace().encode('ascii')
+        expect_equal(len(trace), 2 * run_bytes(width), 'the bytes of the two runs after the box')
+        expect_trace(trace[:len(HALF_TURN_FROM_2)], HALF_TURN_FROM_2, 'the run after the box')
+        second = trace[run_bytes(width):]
+        expect_trace(second[:len(DOUBLING_FROM_3)], DOUBLING_FROM_3, 'the run after that')
+
+
+# --- The page for every reader: axe-core's audit, in the page, finds nothing at start, after
+# runs, with the error box open and once it is shut; the console is reached and scrolled by
+# keyboard; the picture's words follow every run.
+
+AUDIT = """
+    const done = arguments[0];
+    axe.run(document, {resultTypes: ['violations']}).then(
+        (result) => done(result.violations.map((violation) => ({
+            id: violation.id, impact: violation.impact, help: violation.help,
+            nodes: violation.nodes.map((node) => node.target.join(' '))}))),
+        (error) => done([{id: 'axe failed', impact: 'none', help: String(error), nodes: []}]));"""
+
+
+def expect_no_violations(page, what):
+    if page.script('return typeof axe') != 'object':
+        with open(os.environ['ORBITS_AXE'], encoding='utf-8') as file:
+            page.script(file.read())
+    violations = page.driver.execute_async_script(AUDIT)
+    expect(not violations, f'{what}: axe-core finds ' + '; '.join(
+        f'{v["id"]} ({v["impact"]}: {v["help"]}) at {", ".join(v["nodes"])}' for v in violations))
+    print(f'{what}: axe-core {page.script("return axe.version")} finds no violation')
+
+
+def case_accessibility(path):
+    """No violation axe-core can find, at start, after runs, with the error box open and shut;
+    the console is reached by Tab and scrolled by the keyboard (which runs nothing); after each
+    run the picture's words name the run, its map, its steps and its last value."""
+    with Page(path) as page:
+        page.load()
+        expect_picture_words(page, 'No orbit has run yet: the picture is empty.', 'at start')
+        expect_no_violations(page, 'at start')
+        reference = orbits_trace(4)
+        for run in (1, 2, 3):
+            type_keys(page, 'k')
+            page.wait_for_runs(run)
+            expect_picture_words(page, run_text(reference[:run * RUN_BYTES], run, (862, 606)),
+                                 f'after run {run}')
+        expect_no_violations(page, 'after three runs')
+
+        # From the key field, Tab goes through the controls to the console.
+        stops = []
+        for _ in range(6):
+            type_keys(page, Keys.TAB)
+            stops.append(page.script('return document.activeElement.id'))
+            if stops[-1] == 'console':
+                break
+        expect_equal(stops, ['run', 'save-trace', 'save-picture', 'console'],
+                     'where Tab stops after the key field')
+        scroll = 'const c = document.getElementById("console"); return [c.scrollTop, ' \
+                 'c.scrollHeight - c.clientHeight];'
+        top, bottom = page.script(scroll)
+        expect(bottom > 0 and top == bottom, f'the console is not at its end: {top} of {bottom}')
+        type_keys(page, Keys.PAGE_UP)
+        wait_until(lambda: page.script(scroll)[0] < bottom, 'Page Up to scroll the console')
+        type_keys(page, Keys.HOME)
+        wait_until(lambda: page.script(scroll)[0] == 0, 'Home to scroll the console to its start')
+        # Tab, Page Up and Home ran nothing: one more key runs the fourth run, and the trace
+        # is that of four keys.
+        type_keys(page, 'k')
+        page.wait_for_runs(4)
+        expect_trace(page.trace().encode('ascii'), reference, 'the trace of four keys')
+
+        # The error box, open: the next run, of the doubling map, fails on its first line.
+        page.script(INSTALL_FAULT, 0)
+        type_keys(page, 'k')
+        wait_until(lambda: page.script("return document.getElementById('error-box').open"),
+                   'the error box')
+        page.next_frame()
+        expect_picture_words(page, 'The run of the doubling map stopped before its end: its '
+                             'trace could not be written.', 'the run that failed')
+        expect_no_violations(page, 'with the error box open')
+        type_keys(page, Keys.ENTER)
+        wait_until(lambda: page.script("return !document.getElementById('error-box').open"),
+                   'Enter to close the box')
+        page.next_frame()
+        expect_no_violations(page, 'with the error box shut')
+        page.script('window.faultBudget = Infinity')
+        type_keys(page, 'k')
+        page.wait_for_runs(5)
+        words = picture_words(page)['text']
+        expect(words.startswith('Run 5, the doubling map: 87 steps, the last value '),
+               f'the words after the box: {words!r}')
+
+
 CASES = {name[len('case_'):]: function for name, function in globals().items()
          if name.startswith('case_')}
 CASES.update({f'screen_{name}': functools.partial(run_screen, name) for name in SCREENS})
+CASES.update({f'touch_{name}': functools.partial(run_touch, name) for name in SCREENS
+              if SCREENS[name][0]['touch']})
 
 
 def main(arguments):
