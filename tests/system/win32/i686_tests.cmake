@@ -4,15 +4,13 @@
 # given the i686 programs, a probe built for i686 and a prefix of their own; the tests carry
 # the label windows-i686. Included from windows_tests.cmake, whose variables it reads.
 #
-# windows_i686_build: where the i686 programs were built (its src/ holds the .exe files).
+# The programs are make windows' i686 build, as windows_tests.cmake finds it.
 
 option(ORBITS_WINDOWS_I686_TESTS "Run the i686 Windows programs under emulated 32-bit Wine" ON)
 if(NOT ORBITS_WINDOWS_I686_TESTS)
     return()
 endif()
-if(NOT windows_i686_build)
-    set(windows_i686_build ${CMAKE_CURRENT_BINARY_DIR}/windows-i686)
-endif()
+set(windows_i686_build ${windows_build_i686})
 set(wine32 ${PROJECT_SOURCE_DIR}/tools/wine32)
 
 # The probe reads a 32-bit program's windows from inside a 32-bit Wine: a 64-bit program
@@ -25,6 +23,14 @@ add_custom_command(OUTPUT ${windows_i686_probe}
     DEPENDS ${windows_tests_dir}/tools/win_probe.cpp VERBATIM)
 add_custom_target(orbits_windows_probe_i686 ALL DEPENDS ${windows_i686_probe})
 
+# ... and so does the table of the backend's error codes.
+set(windows_i686_codes_test ${CMAKE_CURRENT_BINARY_DIR}/orbits-win-error-codes-test-i686.exe)
+add_custom_command(OUTPUT ${windows_i686_codes_test}
+    COMMAND ${ORBITS_MINGW_I686} ${windows_codes_flags} -o ${windows_i686_codes_test}
+        ${windows_codes_sources}
+    DEPENDS ${windows_codes_sources} VERBATIM)
+add_custom_target(orbits_windows_codes_test_i686 ALL DEPENDS ${windows_i686_codes_test})
+
 # The tests name the server by one command; this one reaches the root's wineserver.
 set(windows_i686_server ${CMAKE_CURRENT_BINARY_DIR}/wineserver-i686)
 file(WRITE ${windows_i686_server} "#!/bin/sh\nexec '${wine32}' --server \"$@\"\n")
@@ -33,11 +39,12 @@ file(CHMOD ${windows_i686_server} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECU
 
 set(windows_i686_environment ${windows_environment})
 list(FILTER windows_i686_environment EXCLUDE REGEX
-    "^(WINDOWS_ORBITS|WINDOWS_TRACE|WINDOWS_PROBE|WINE64|WINESERVER|WINEPREFIX)=")
+    "^(WINDOWS_ORBITS|WINDOWS_TRACE|WINDOWS_PROBE|WINDOWS_CODES_TEST|WINE64|WINESERVER|WINEPREFIX)=")
 list(APPEND windows_i686_environment
     "WINDOWS_ORBITS=${windows_i686_build}/src/orbits.exe"
     "WINDOWS_TRACE=${windows_i686_build}/src/orbits-trace.exe"
     "WINDOWS_PROBE=${windows_i686_probe}"
+    "WINDOWS_CODES_TEST=${windows_i686_codes_test}"
     "WINE64=${wine32}"
     "WINESERVER=${windows_i686_server}"
     "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-prefix-i686")
@@ -53,7 +60,7 @@ set_tests_properties(windows_i686_runner PROPERTIES
 add_test(NAME windows_i686_prefix COMMAND bash ${windows_tests_dir}/prefix.sh create)
 add_test(NAME windows_i686_prefix_removed COMMAND bash ${windows_tests_dir}/prefix.sh remove)
 set_tests_properties(windows_i686_prefix PROPERTIES
-    FIXTURES_SETUP windows_i686_prefix FIXTURES_REQUIRED windows_i686_runner)
+    FIXTURES_SETUP windows_i686_prefix FIXTURES_REQUIRED "windows_i686_runner;windows_builds")
 set_tests_properties(windows_i686_prefix_removed PROPERTIES
     FIXTURES_CLEANUP windows_i686_prefix)
 set_tests_properties(windows_i686_prefix windows_i686_prefix_removed PROPERTIES
