@@ -5,6 +5,8 @@
 namespace orbits {
 
 void KeyCycle::RunKey() {
+    // Counted before the run, which may fail: the key was typed whether or not its run ends.
+    const RunFormat format{format_, ++keys_};
     switch (plotting_) {
         case Plotting::kEveryRun: {
             ClearImage(image_);
@@ -15,12 +17,12 @@ void KeyCycle::RunKey() {
         case Plotting::kLatestRun: {
             has_run_ = true;
             const double x0 = random.NextRandom();
-            TraceOrbit(image_.Width(), output_, random, MapSelector, x0, &latest_run_);
+            TraceOrbit(image_.Width(), output_, random, MapSelector, x0, &latest_run_, format);
             break;
         }
         case Plotting::kNone: {
             const double x0 = random.NextRandom();
-            TraceOrbit(image_.Width(), output_, random, MapSelector, x0, nullptr);
+            TraceOrbit(image_.Width(), output_, random, MapSelector, x0, nullptr, format);
             break;
         }
     }
@@ -37,6 +39,7 @@ void KeyCycle::SkipKeys(std::int64_t count) {
     const std::int64_t shift_keys = count > first_shift ? (count - 1 - first_shift) / 3 + 1 : 0;
     random.Skip(static_cast<std::uint64_t>(count + shift_keys * steps));
     MapSelector = static_cast<std::int32_t>((MapSelector + count % 3) % 3);
+    keys_ += count;
     has_run_ = false;
 }
 
