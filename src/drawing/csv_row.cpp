@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "orbit_drawing.h"
+#include "shortest_decimal.h"
 
 namespace orbits {
 
@@ -45,9 +46,7 @@ std::size_t CsvTail(double a, char* out) {
     char* end = out + kCsvTailMaxLength;
     char* at = std::to_chars(out, end, k).ptr;
     *at++ = ',';
-    // Without a format or a precision, to_chars writes the shortest text that reads back as
-    // exactly `a`, in fixed or scientific notation, whichever is shorter.
-    at = std::to_chars(at, end, a).ptr;
+    at += ShortestDecimal(a, at);
     *at++ = ',';
     *at++ = '"';
     StoreRealText(at, RealTextAsWords(a));

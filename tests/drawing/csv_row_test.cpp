@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "orbit_drawing.h"
+#include "shortest_decimal.h"
 #include "support/fake_device.h"
 
 namespace orbits {
@@ -113,6 +115,51 @@ TEST(CsvRunMaxLength, HoldsTheLongestRun) {
         }
         EXPECT_EQ(output.Close(), kNoError);
         EXPECT_LE(static_cast<std::int64_t>(device.received.size()), CsvRunMaxLength(width));
+    }
+}
+
+// The search that builds without to_chars (the page's) gives to_chars's text: on edges of the
+// notation (a tie of lengths, exponents of one, two and three digits, whole numbers, whose
+// exact digits are as short as the shortest digits and zeros) and on doubles of every
+// magnitude.
+TEST(ShortestDecimal, TheSearchGivesTheSameText) {
+    const auto text = [](auto convert, double v) {
+        char out[kShortestDecimalMaxLength];
+        return std::string(out, convert(v, out));
+    };
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {1.0, "1"},
+        {0.5, "0.5"},
+        {0.001, "0.001"},
+        {0.0001, "1e-04"},
+        {1.5e-5, "1.5e-05"},
+        {100.0, "100"},
+        {1e16, "1e+16"},
+        {123456789012345680000.0, "123456789012345683968"},
+        {-2.2250738585072014e-308, "-2.2250738585072014e-308"},
+        {5e-324, "5e-324"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(text(ShortestDecimal, c.value), c.text);
+        EXPECT_EQ(text(ShortestDecimalBySearch, c.value), c.text);
+    }
+    std::uint64_t bits = 0x9E3779B97F4A7C15;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 6364136223846793005 + 1442695040888963407;
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v)) continue;
+        ASSERT_EQ(text(ShortestDecimalBySearch, v), text(ShortestDecimal, v)) << i;
+        const double unit_multiple = static_cast<double>(bits >> 31) * kUnit;
+        ASSERT_EQ(text(ShortestDecimalBySearch, unit_multiple),
+                  text(ShortestDecimal, unit_multiple));
     }
 }
 
