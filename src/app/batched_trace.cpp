@@ -25,6 +25,14 @@ public:
     int WriteAll(std::span<const char>) override { return kDiskFull; }
 };
 
+// A device that takes every write and keeps nothing.
+class DiscardingDevice : public OutputDevice {
+public:
+    int Open() override { return kNoError; }
+    bool IsCharacterDevice() override { return false; }
+    int WriteAll(std::span<const char>) override { return kNoError; }
+};
+
 }  // namespace
 
 // The maker's side of a batch: its key cycle writes into a buffer of exactly one batch, which
@@ -48,19 +56,25 @@ private:
     BatchedTrace& trace_;
 };
 
-BatchedTrace::BatchedTrace(OutputDevice& device, std::int64_t keys, int width, int makers)
+BatchedTrace::BatchedTrace(OutputDevice& device, std::int64_t keys, int width, int makers,
+                           TraceFormat format)
     : device_(device),
       keys_(keys),
       width_(width),
-      run_length_(RunTextLength(width)),
-      // A run is never longer than a block (16384 pixels make 52 KiB), so a batch has at
-      // least one key.
+      format_(format),
+      run_length_(format == TraceFormat::kCsv ? CsvRunMaxLength(width) : RunTextLength(width)),
+      // A run of the trace is never longer than a block (16384 pixels make 52 KiB), nor one of
+      // the CSV longer than a batch (at most 143 KiB), so a batch has at least one key.
       keys_per_batch_(std::max<std::int64_t>(1, kBatchBytes / run_length_)),
-      batch_count_((keys + keys_per_batch_ - 1) / keys_per_batch_) {
+      batch_count_((keys + keys_per_batch_ - 1) / keys_per_batch_),
+      // The trace's batches fill their buffer exactly, and go to the writer as they do. The
+      // CSV's are shorter than the most their runs could take, and go at Close; the header
+      // row goes with the first.
+      batch_bytes_(static_cast<std::size_t>(keys_per_batch_ * run_length_) +
+                   (format == TraceFormat::kCsv ? kCsvHeader.size() + 2 : 0)) {
     assert(keys >= 1 && makers >= 1);
-    const auto batch_bytes = static_cast<std::size_t>(keys_per_batch_ * run_length_);
     // Left uninitialised, as the text output's own: a short trace never touches most of them.
-    for (int i = 0; i < kSpareBuffers; ++i) free_.emplace_back(new char[batch_bytes]);
+    for (int i = 0; i < kSpareBuffers; ++i) free_.emplace_back(new char[batch_bytes_]);
     made_.reserve(kSpareBuffers);
     threads_.emplace_back(&BatchedTrace::Guarded, this, &BatchedTrace::WriteBatches);
     for (int i = 0; i < makers; ++i) {
@@ -84,7 +98,7 @@ bool BatchedTrace::Wait(std::chrono::steady_clock::duration timeout) {
     return over_.wait_for(lock, timeout, [this] { return Over(); });
 }
 
-std::int64_t BatchedTrace::KeysWritten() { return bytes_written_.load() / run_length_; }
+std::int64_t BatchedTrace::KeysWritten() { return keys_written_.load(); }
 
 int BatchedTrace::Code() {
     const std::lock_guard lock(mutex_);
@@ -111,14 +125,19 @@ void BatchedTrace::Guarded(void (BatchedTrace::*work)()) {
 
 std::int64_t BatchedTrace::StopByte() {
     const std::lock_guard lock(mutex_);
-    return code_ != kNoError ? stop_byte_ : keys_ * run_length_;
+    return code_ != kNoError ? stop_byte_ : bytes_written_.load();
+}
+
+CutPoint BatchedTrace::Stop() {
+    const std::lock_guard lock(mutex_);
+    return code_ != kNoError ? cut_ : CutPoint{keys_ - 1, 0};
 }
 
 void BatchedTrace::MakeBatches() {
     BatchDevice device(*this);
     TImage image(width_, 1);  // never drawn on: only its width counts
-    TextOutput output(device, static_cast<std::size_t>(keys_per_batch_ * run_length_));
-    KeyCycle cycle(image, output, Plotting::kNone);
+    TextOutput output(device, batch_bytes_);
+    KeyCycle cycle(image, output, Plotting::kNone, format_);
     cycle.Start();
     std::int64_t next_key = 0;  // where the cycle stands
     for (;;) {
@@ -139,9 +158,10 @@ void BatchedTrace::MakeBatches() {
         const std::int64_t end = std::min(first + keys_per_batch_, keys_);
         cycle.SkipKeys(first - next_key);
         try {
+            if (format_ == TraceFormat::kCsv && first == 0) WriteCsvHeader(output);
             for (std::int64_t key = first; key < end; ++key) cycle.RunKey();
-            // A full batch went to the writer as its last byte was written; the last batch
-            // may be shorter.
+            // A full batch of the trace went to the writer as its last byte was written; the
+            // last batch may be shorter, and the CSV's are.
             if (output.Close() != kNoError) return;
         } catch (const EInOutError&) {
             return;  // the writer failed, or the trace is given up: nothing more goes out
@@ -165,8 +185,8 @@ int BatchedTrace::HandOver(std::int64_t number, std::unique_ptr<char[]>& bytes, 
 }
 
 void BatchedTrace::WriteBatches() {
-    const auto batch_bytes = keys_per_batch_ * run_length_;
     const auto block_size = static_cast<std::int64_t>(kBlockSize);
+    std::int64_t offset = 0;  // in the whole trace
     for (std::int64_t number = 0; number < batch_count_; ++number) {
         Batch batch;
         {
@@ -183,7 +203,10 @@ void BatchedTrace::WriteBatches() {
         }
         // Cut where the blocks of one key cycle end, so that a failure belongs to one block.
         int code = kNoError;
-        std::int64_t offset = number * batch_bytes;
+        const std::int64_t batch_start = offset;
+        const std::int64_t first_key = number * keys_per_batch_;
+        const std::int64_t batch_keys = std::min(keys_per_batch_, keys_ - first_key);
+        const auto batch_size = static_cast<std::int64_t>(batch.size);
         for (std::size_t done = 0; done < batch.size;) {
             const auto count = std::min<std::size_t>(
                 batch.size - done, static_cast<std::size_t>(block_size - offset % block_size));
@@ -192,13 +215,20 @@ void BatchedTrace::WriteBatches() {
             done += count;
             offset += static_cast<std::int64_t>(count);
             bytes_written_.store(offset);
+            // Exact for the trace, whose runs are all as long.
+            keys_written_.store(first_key +
+                                static_cast<std::int64_t>(done) * batch_keys / batch_size);
         }
         {
             const std::lock_guard lock(mutex_);
             free_.push_back(std::move(batch.bytes));
             if (code != kNoError) {
                 code_ = code;
-                stop_byte_ = std::min((offset / block_size + 1) * block_size, keys_ * run_length_);
+                stop_byte_ = (offset / block_size + 1) * block_size;
+                if (format_ == TraceFormat::kTrace) {
+                    stop_byte_ = std::min(stop_byte_, keys_ * run_length_);
+                }
+                cut_ = {first_key, stop_byte_ - batch_start};
             } else {
                 written_ = number + 1;
             }
@@ -213,15 +243,24 @@ void DrawCutRun(TImage& image, std::int64_t stop_byte) {
     const std::int64_t run_length = RunTextLength(image.Width());
     assert(stop_byte >= 1);
     const std::int64_t key = (stop_byte - 1) / run_length;
-    // The buffer fills, and its write fails, on the piece that holds byte stop_byte - 1, as it
-    // does for the cycle that stopped there; the check after that piece's line raises.
-    FailingDevice device;
-    TextOutput output(device, static_cast<std::size_t>(stop_byte - key * run_length));
-    KeyCycle cycle(image, output, Plotting::kLatestRun);
+    DrawCutRun(image, TraceFormat::kTrace, key + 1, {key, stop_byte - key * run_length});
+}
+
+void DrawCutRun(TImage& image, TraceFormat format, std::int64_t keys, CutPoint cut) {
+    assert(cut.first_key >= 0 && cut.first_key < keys && cut.stop_offset >= 0);
+    // The buffer fills, and its write fails, on the piece that holds the stop's last byte, as
+    // it does for the cycle that stopped there; the check after that piece's line raises.
+    FailingDevice failing;
+    DiscardingDevice discarding;
+    const bool fails = cut.stop_offset > 0;
+    TextOutput output(fails ? static_cast<OutputDevice&>(failing) : discarding,
+                      fails ? static_cast<std::size_t>(cut.stop_offset) : BatchedTrace::kBlockSize);
+    KeyCycle cycle(image, output, Plotting::kLatestRun, format);
     cycle.Start();
-    cycle.SkipKeys(key);
+    cycle.SkipKeys(cut.first_key);
     try {
-        cycle.RunKey();
+        if (format == TraceFormat::kCsv && cut.first_key == 0) WriteCsvHeader(output);
+        for (std::int64_t key = cut.first_key; key < keys; ++key) cycle.RunKey();
     } catch (const EInOutError&) {
     }
     cycle.DrawLatestRun();

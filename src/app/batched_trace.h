@@ -17,10 +17,20 @@
 #include <thread>
 #include <vector>
 
+#include "csv_row.h"
 #include "image.h"
 #include "output_device.h"
 
 namespace orbits {
+
+// Where a key cycle that writes blocks of BatchedTrace::kBlockSize, from the program's start,
+// stops: it has run every key before `first_key`, and learns of a failed write when
+// `stop_offset` bytes more are written (counted from the start of that key's run, or of the
+// CSV's header before the first key). 0: no write failed, it runs to the last key.
+struct CutPoint {
+    std::int64_t first_key = 0;
+    std::int64_t stop_offset = 0;
+};
 
 class BatchedTrace {
 public:
@@ -28,8 +38,10 @@ public:
 
     // Starts making the trace of `keys` keys (at least one) on an image `width` wide, from the
     // program's start, on `makers` threads (at least one), and writing it to `device`, which is
-    // open and not a character device.
-    BatchedTrace(OutputDevice& device, std::int64_t keys, int width, int makers);
+    // open and not a character device; as the trace or, with TraceFormat::kCsv, as the CSV
+    // (its header first).
+    BatchedTrace(OutputDevice& device, std::int64_t keys, int width, int makers,
+                 TraceFormat format = TraceFormat::kTrace);
     // Stops the threads early if they still run, and waits for them.
     ~BatchedTrace();
     BatchedTrace(const BatchedTrace&) = delete;
@@ -38,7 +50,9 @@ public:
     // Waits until the whole trace is written, a write failed or a thread met an exception, for
     // at most `timeout`: true when it is over.
     bool Wait(std::chrono::steady_clock::duration timeout);
-    // The keys whose trace has been written in full: it moves on with every block.
+    // The keys whose trace has been written in full: it moves on with every block. For the
+    // CSV, whose runs differ in length, it is reckoned from the bytes of the batch written,
+    // as if its runs were equally long: for a progress line.
     std::int64_t KeysWritten();
 
     // Once over: 0, or the code of the failed write. Nothing after it is written. An exception
@@ -47,8 +61,11 @@ public:
     int Code();
     // Once over: the byte of the trace at which a single key cycle stops, the way
     // DrawCutRun takes it: the end of the trace, or after a failed write the end of the block
-    // of kBlockSize that write was part of (where such a cycle learns of the failure).
+    // of kBlockSize that write was part of (where such a cycle learns of the failure). For the
+    // CSV, whose length is known only once made, that end may lie past the CSV's end.
     std::int64_t StopByte();
+    // Once over: where a single key cycle stops, for DrawCutRun, in either format.
+    CutPoint Stop();
 
 private:
     class BatchDevice;
@@ -69,9 +86,11 @@ private:
     OutputDevice& device_;
     const std::int64_t keys_;
     const int width_;
-    const std::int64_t run_length_;      // bytes of every run
+    const TraceFormat format_;
+    const std::int64_t run_length_;      // bytes of every run; for the CSV, the most a run has
     const std::int64_t keys_per_batch_;  // every batch but the last
     const std::int64_t batch_count_;
+    const std::size_t batch_bytes_;  // the buffer of a batch: every batch fits it
 
     std::mutex mutex_;
     // Each waiter has its own: a notification wakes only the thread it concerns.
@@ -82,10 +101,12 @@ private:
     std::int64_t written_ = 0;       // batches
     int code_ = 0;
     std::int64_t stop_byte_ = 0;
+    CutPoint cut_;  // after a failed write
     bool stopping_ = false;
     std::exception_ptr failure_;  // the first exception a thread met
 
     std::atomic<std::int64_t> bytes_written_{0};  // read without the lock
+    std::atomic<std::int64_t> keys_written_{0};
 
     std::vector<std::thread> threads_;  // last: started once everything above is set up
 };
@@ -96,5 +117,10 @@ private:
 // whole run when it is the run's empty line. Made again from where the cycle stands at that
 // run's key, so it costs one run whichever run it is.
 void DrawCutRun(TImage& image, std::int64_t stop_byte);
+
+// The same for a trace of `keys` keys in `format`, from where a key cycle writing it stops:
+// the keys from cut.first_key are made again until the stop, or to the last key. So it costs
+// the keys of one batch at most.
+void DrawCutRun(TImage& image, TraceFormat format, std::int64_t keys, CutPoint cut);
 
 }  // namespace orbits

@@ -6,6 +6,8 @@ namespace orbits {
 
 RunSummary KeyCycle::RunKey() {
     RunSummary run{.map = MapSelector, .steps = image_.Width() / PlotStep + 1};
+    // Counted before the run, which may fail: the key was typed whether or not its run ends.
+    const RunFormat format{format_, ++keys_};
     switch (plotting_) {
         case Plotting::kEveryRun: {
             ClearImage(image_);
@@ -17,12 +19,13 @@ RunSummary KeyCycle::RunKey() {
             has_run_ = true;
             const double x0 = random.NextRandom();
             run.last_value =
-                TraceOrbit(image_.Width(), output_, random, MapSelector, x0, &latest_run_);
+                TraceOrbit(image_.Width(), output_, random, MapSelector, x0, &latest_run_, format);
             break;
         }
         case Plotting::kNone: {
             const double x0 = random.NextRandom();
-            run.last_value = TraceOrbit(image_.Width(), output_, random, MapSelector, x0, nullptr);
+            run.last_value =
+                TraceOrbit(image_.Width(), output_, random, MapSelector, x0, nullptr, format);
             break;
         }
     }
@@ -40,6 +43,7 @@ void KeyCycle::SkipKeys(std::int64_t count) {
     const std::int64_t shift_keys = count > first_shift ? (count - 1 - first_shift) / 3 + 1 : 0;
     random.Skip(static_cast<std::uint64_t>(count + shift_keys * steps));
     MapSelector = static_cast<std::int32_t>((MapSelector + count % 3) % 3);
+    keys_ += count;
     has_run_ = false;
 }
 

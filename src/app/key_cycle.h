@@ -3,6 +3,7 @@
 // The key cycle: what one typed character does. Shared by the window program and the
 // headless companion, so both produce the same orbits, bytes and pixels.
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -31,8 +32,13 @@ struct RunSummary {
 
 class KeyCycle {
 public:
-    KeyCycle(TImage& image, TextOutput& output, Plotting plotting = Plotting::kEveryRun)
-        : image_(image), output_(output), plotting_(plotting) {}
+    // With TraceFormat::kCsv the runs write CSV rows (and never an empty line), which only
+    // a cycle that does not draw every run takes: the window shows the trace.
+    KeyCycle(TImage& image, TextOutput& output, Plotting plotting = Plotting::kEveryRun,
+             TraceFormat format = TraceFormat::kTrace)
+        : image_(image), output_(output), plotting_(plotting), format_(format) {
+        assert(format == TraceFormat::kTrace || plotting != Plotting::kEveryRun);
+    }
 
     // The window's creation: the first key runs the half-turn map.
     void Start() { MapSelector = kHalfTurnMap; }
@@ -63,6 +69,8 @@ private:
     TImage& image_;
     TextOutput& output_;
     const Plotting plotting_;
+    const TraceFormat format_;
+    std::int64_t keys_ = 0;  // run or skipped: the next key's number is one more
     bool has_run_ = false;
     std::vector<double> latest_run_;  // the plotted steps of the latest run, for kLatestRun
 };

@@ -138,9 +138,10 @@ int Run(int argc, char** argv) {
         !standard_output.IsCharacterDevice()) {
         // A file or a pipe: the trace is made and written on threads of their own, and the
         // picture of the last run, or of the one a failed write cut short, made again after.
-        std::int64_t stop_byte = 0;
+        CutPoint stop;
         {
-            BatchedTrace trace(standard_output, options.keys, options.width, Makers());
+            BatchedTrace trace(standard_output, options.keys, options.width, Makers(),
+                               options.format);
             Progress progress(options.keys);
             // The line moves on as the keys do: a reader that stalls the trace stalls it.
             std::int64_t keys_written = 0;
@@ -151,22 +152,24 @@ int Run(int argc, char** argv) {
                 }
             }
             code = trace.Code();
-            stop_byte = trace.StopByte();
+            stop = trace.Stop();
         }
         const int status = WriteFailure(code, picture_file.get());
         if (!picture_file) return status;
-        DrawCutRun(image, stop_byte);
+        DrawCutRun(image, options.format, options.keys, stop);
         return SavePicture(*picture_file, image, status);
     }
 
     // A terminal, the null device, or no standard output at all: line by line, on this
     // thread. Only the picture of the last run is saved, and without --picture none: drawing
     // the others would change no pixel of it.
-    KeyCycle cycle(image, output, picture_file ? Plotting::kLatestRun : Plotting::kNone);
+    KeyCycle cycle(image, output, picture_file ? Plotting::kLatestRun : Plotting::kNone,
+                   options.format);
     cycle.Start();
     {
         Progress progress(options.keys);
         try {
+            if (options.format == TraceFormat::kCsv) WriteCsvHeader(output);
             for (std::int64_t key = 0; key < options.keys; ++key) {
                 cycle.RunKey();
                 progress.KeysDone(key + 1);

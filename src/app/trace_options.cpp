@@ -56,7 +56,7 @@ TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments
             name = name.substr(0, equals);
             has_value = true;
         }
-        if (name != "--keys" && name != "--size" && name != "--picture") {
+        if (name != "--keys" && name != "--size" && name != "--picture" && name != "--format") {
             result.error = "unknown argument '" + std::string(arguments[i]) + "'";
             return result;
         }
@@ -78,6 +78,15 @@ TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments
         } else if (name == "--size") {
             result.error = ParseSize(value, options);
             if (!result.error.empty()) return result;
+        } else if (name == "--format") {
+            if (value == "trace") {
+                options.format = TraceFormat::kTrace;
+            } else if (value == "csv") {
+                options.format = TraceFormat::kCsv;
+            } else {
+                result.error = "--format wants trace or csv, not '" + std::string(value) + "'";
+                return result;
+            }
         } else {
             if (value.empty()) {
                 result.error = "--picture needs a file name";
@@ -129,7 +138,7 @@ std::string Wrapped(const std::string& text) {
 
 std::string TraceUsage(const TraceBuildFacts& facts) {
     const TraceOptions defaults;
-    std::string usage = "Usage: orbits-trace [--keys N] [--size WxH]";
+    std::string usage = "Usage: orbits-trace [--keys N] [--size WxH] [--format F]";
     if (facts.pictures) usage += " [--picture FILE.png]";
     usage +=
         "\n"
@@ -148,7 +157,9 @@ std::string TraceUsage(const TraceBuildFacts& facts) {
         std::to_string(kMaxKeys) + "\n" + "  --size WxH         image size; each side at most " +
         std::to_string(kMaxSide) + ", and at most " + std::to_string(kMaxPixels) + "\n" +
         "                     pixels in all (as " + std::to_string(kMaxSide) + "x" +
-        std::to_string(kMaxPixels / kMaxSide) + ")\n";
+        std::to_string(kMaxPixels / kMaxSide) + ")\n" +
+        "  --format F         trace (the default), or csv: the same steps as a table,\n"
+        "                     one row each after a header row, CR LF line ends\n";
     if (facts.pictures) {
         usage +=
             "  --picture FILE     save the picture of the last run as a PNG file; not \"-\":\n"
@@ -157,6 +168,20 @@ std::string TraceUsage(const TraceBuildFacts& facts) {
     usage +=
         "  --help             show this text\n"
         "  --version          show the version\n"
+        "\n"
+        "The CSV's columns are key,map,step,k,value,text: the key's number from 1, the\n"
+        "map's name (half-turn, doubling, shift), the step's number as the trace numbers\n"
+        "it, the value exactly as k / 2^32, the shortest decimal that reads back as the\n"
+        "value, and the trace's number text in quotes. Python's csv module, pandas and a\n"
+        "spreadsheet read it as it is; after orbits-trace --keys 2 --format csv >o.csv:\n"
+        "\n"
+        "  import csv\n"
+        "  rows = list(csv.DictReader(open(\"o.csv\", newline=\"\")))\n"
+        "  print([row[\"k\"] for row in rows if row[\"map\"] == \"doubling\"])\n"
+        "\n"
+        "Doubling moves k's bits up one place a step and drops the bit that passes\n"
+        "2^32, so the lowest set bit of k climbs until only 2^32 is left: within 32\n"
+        "steps k is 4294967296, the value 1, and it stays there (2 - 1 = 1).\n"
         "\n"
         "When the keys take more than a second and standard error is a terminal (but\n"
         "standard output is not), a line there shows the keys done and the time left.\n"

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "csv_row.h"
+
 namespace orbits {
 
 struct TraceOptions {
@@ -14,6 +16,7 @@ struct TraceOptions {
     int width = 862;
     int height = 606;
     std::string picture;  // empty: save no picture
+    TraceFormat format = TraceFormat::kTrace;
     bool help = false;
     bool version = false;
 };
@@ -28,7 +31,8 @@ struct TraceOptionsResult {
     std::string error;  // one line; empty when the arguments were good
 };
 
-// Parses the arguments after the program name: --keys N, --size WxH, --picture FILE (each
+// Parses the arguments after the program name: --keys N, --size WxH, --picture FILE,
+// --format trace|csv (each
 // also as --name=value), --help and --version. With --help or --version the others are
 // still checked, but not against each other.
 TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments);

@@ -118,20 +118,54 @@ void WriteTraceLine(TextOutput& output, int index, double a) {
 
 namespace {
 
-template <typename OnStep>
+// The trace's lines of a run: numbered lines, then an empty line.
+class TraceLines {
+public:
+    void Write(TextOutput& output, int index, double a) {
+        WriteLine(output, index, texts_.TextOf(a));
+    }
+    void End(TextOutput& output) {
+        output.WriteLineEnd();
+        output.CheckIoResult();
+    }
+
+private:
+    RecentTexts texts_;
+};
+
+// The CSV's rows of a run: one per step, and nothing after them, as a table has no empty rows.
+class CsvLines {
+public:
+    CsvLines(std::int64_t key, std::int32_t selector) : run_(key, selector) {}
+    void Write(TextOutput& output, int index, double a) { run_.WriteRow(output, index, a); }
+    void End(TextOutput&) {}
+
+private:
+    CsvRun run_;
+};
+
+template <typename Lines, typename OnStep>
 double RunOrbit(int last_index, TextOutput& output, RandomSource& random, std::int32_t selector,
-                double x0, OnStep on_step) {
-    RecentTexts texts;
+                double x0, Lines lines, OnStep on_step) {
     double a = x0;
     for (int index = 0; index <= last_index; ++index) {
         a = Iterate(selector, a, random);
-        WriteLine(output, index, texts.TextOf(a));
+        lines.Write(output, index, a);
         output.CheckIoResult();
         on_step(index, a);
     }
-    output.WriteLineEnd();
-    output.CheckIoResult();
+    lines.End(output);
     return a;
+}
+
+template <typename OnStep>
+double RunOrbitAs(RunFormat format, int last_index, TextOutput& output, RandomSource& random,
+                  std::int32_t selector, double x0, OnStep on_step) {
+    if (format.format == TraceFormat::kCsv) {
+        return RunOrbit(last_index, output, random, selector, x0, CsvLines(format.key, selector),
+                        on_step);
+    }
+    return RunOrbit(last_index, output, random, selector, x0, TraceLines(), on_step);
 }
 
 }  // namespace
@@ -144,20 +178,20 @@ double DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::i
     Canvas& canvas = image.EnsureCanvas();
     canvas.set_brush_color(kRed);
     return RunOrbit(
-        last_index, output, random, selector, x0,
+        last_index, output, random, selector, x0, TraceLines(),
         [&canvas, height](int index, double a) { PlotPoint(canvas, index, a, height); });
 }
 
 double TraceOrbit(int width, TextOutput& output, RandomSource& random, std::int32_t selector,
-                  double x0, std::vector<double>* plotted) {
+                  double x0, std::vector<double>* plotted, RunFormat format) {
     const int last_index = width / PlotStep;
     if (plotted == nullptr) {
-        return RunOrbit(last_index, output, random, selector, x0, [](int, double) {});
+        return RunOrbitAs(format, last_index, output, random, selector, x0, [](int, double) {});
     }
     plotted->clear();
     plotted->reserve(static_cast<std::size_t>(std::max(last_index + 1, 0)));
-    return RunOrbit(last_index, output, random, selector, x0,
-                    [plotted](int, double a) { plotted->push_back(a); });
+    return RunOrbitAs(format, last_index, output, random, selector, x0,
+                      [plotted](int, double a) { plotted->push_back(a); });
 }
 
 std::int64_t RunTextLength(int width) {

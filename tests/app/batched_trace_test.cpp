@@ -150,6 +150,114 @@ TEST(DrawCutRun, IsThePictureOfACycleThatFailedThere) {
     }
 }
 
+// The CSV of `keys` keys on an image `width` wide from one key cycle on this thread, with its
+// header, as orbits-trace writes it on a terminal.
+std::string CycleCsv(std::int64_t keys, int width) {
+    TImage image(width, 10);
+    FakeDevice device;
+    TextOutput output(device);
+    KeyCycle cycle(image, output, Plotting::kNone, TraceFormat::kCsv);
+    cycle.Start();
+    WriteCsvHeader(output);
+    for (std::int64_t key = 0; key < keys; ++key) cycle.RunKey();
+    EXPECT_EQ(output.Close(), kNoError);
+    return device.received;
+}
+
+// The CSV's runs differ in length, so its batches do not fill their buffers: the same bytes as
+// one key cycle all the same, the header once, no write across a block's end.
+TEST(BatchedTrace, WritesTheCsvOfOneKeyCycle) {
+    struct Case {
+        const char* name;
+        std::int64_t keys;
+        int width;
+    };
+    const Case cases[] = {
+        {"one key", 1, 862},
+        {"three batches", 70, 862},
+        {"runs of a single row", 9000, 9},
+        {"runs longer than a block", 4, 16384},
+    };
+    for (const int makers : {1, 2, 3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << makers << " makers");
+            FakeDevice device;
+            {
+                BatchedTrace trace(device, c.keys, c.width, makers, TraceFormat::kCsv);
+                RunToEnd(trace);
+                EXPECT_EQ(trace.Code(), kNoError);
+                EXPECT_EQ(trace.KeysWritten(), c.keys);
+                EXPECT_EQ(trace.StopByte(), static_cast<std::int64_t>(device.received.size()));
+            }
+            EXPECT_TRUE(device.received == CycleCsv(c.keys, c.width)) << "not the same bytes";
+            std::int64_t offset = 0;
+            for (const std::size_t size : device.write_sizes) {
+                const auto end = offset + static_cast<std::int64_t>(size);
+                EXPECT_EQ(offset / kBlock, (end - 1) / kBlock) << "a write from byte " << offset;
+                offset = end;
+            }
+        }
+    }
+}
+
+// A CSV whose write fails: what reached the device is its start, and the picture made again
+// from where the cycle stops is that of one key cycle writing whole blocks to that device,
+// which learns of the failure at the end of the block (or of the CSV) and stops in that row.
+TEST(BatchedTrace, FailedCsvWriteLeavesAPrefixAndThePictureOfOneCycle) {
+    const std::int64_t keys = 100;  // about 640 KB: ten blocks, four batches
+    const std::string expected = CycleCsv(keys, 862);
+    const auto size = static_cast<std::int64_t>(expected.size());
+    const std::int64_t accepts[] = {0, 1, kBlock - 1, kBlock, 3 * kBlock + 77, size - 1};
+    for (const std::int64_t accept : accepts) {
+        SCOPED_TRACE(accept);
+        FakeDevice device;
+        device.accept_bytes = static_cast<std::size_t>(accept);
+        device.failing_writes = 1;
+        TImage cut(862, 606);
+        {
+            BatchedTrace trace(device, keys, 862, 2, TraceFormat::kCsv);
+            RunToEnd(trace);
+            EXPECT_EQ(trace.Code(), kDiskFull);
+            EXPECT_EQ(trace.StopByte(), (accept / kBlock + 1) * kBlock);
+            DrawCutRun(cut, TraceFormat::kCsv, keys, trace.Stop());
+        }
+        EXPECT_EQ(device.received, expected.substr(0, static_cast<std::size_t>(accept)));
+
+        TImage image(862, 606);
+        FakeDevice one_device;
+        one_device.accept_bytes = static_cast<std::size_t>(accept);
+        TextOutput output(one_device, BatchedTrace::kBlockSize);
+        KeyCycle cycle(image, output, Plotting::kLatestRun, TraceFormat::kCsv);
+        cycle.Start();
+        try {
+            WriteCsvHeader(output);
+            for (std::int64_t key = 0; key < keys; ++key) cycle.RunKey();
+            EXPECT_EQ(output.Close(), kDiskFull);
+        } catch (const EInOutError&) {
+        }
+        cycle.DrawLatestRun();
+        ASSERT_NE(cut.canvas(), nullptr);
+        EXPECT_TRUE(cut.canvas()->bitmap() == image.canvas()->bitmap()) << "not its picture";
+    }
+}
+
+// Without a failure the picture is the last run's, whole.
+TEST(DrawCutRun, WithoutAFailureDrawsTheLastRun) {
+    for (const TraceFormat format : {TraceFormat::kTrace, TraceFormat::kCsv}) {
+        TImage expected(200, 100);
+        FakeDevice device;
+        TextOutput output(device);
+        KeyCycle cycle(expected, output, Plotting::kLatestRun, format);
+        cycle.Start();
+        for (int key = 0; key < 5; ++key) cycle.RunKey();
+        cycle.DrawLatestRun();
+        TImage image(200, 100);
+        DrawCutRun(image, format, 5, {4, 0});
+        ASSERT_NE(image.canvas(), nullptr);
+        EXPECT_TRUE(image.canvas()->bitmap() == expected.canvas()->bitmap());
+    }
+}
+
 // Given up before its end, the trace stops its threads rather than making a billion keys:
 // its destructor returns once the first keys are out.
 TEST(BatchedTrace, GivenUpItStopsItsThreads) {

@@ -58,6 +58,27 @@ TEST(TraceOptions, GoodArguments) {
     }
 }
 
+TEST(TraceOptions, FormatIsTheTraceUnlessCsvIsAsked) {
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        TraceFormat format;
+    };
+    const Case cases[] = {
+        {"by default", {"--keys", "3"}, TraceFormat::kTrace},
+        {"csv", {"--format", "csv"}, TraceFormat::kCsv},
+        {"csv with =", {"--format=csv", "--keys", "2"}, TraceFormat::kCsv},
+        {"the trace by name", {"--format", "trace"}, TraceFormat::kTrace},
+        {"the last value wins", {"--format", "csv", "--format", "trace"}, TraceFormat::kTrace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TraceOptionsResult result = ParseTraceOptions(c.arguments);
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(result.options.format, c.format);
+    }
+}
+
 TEST(TraceOptions, BadArgumentsGetOneLine) {
     struct Case {
         const char* name;
@@ -87,6 +108,9 @@ TEST(TraceOptions, BadArgumentsGetOneLine) {
          {"--picture", "-"},
          "--picture wants a file name, not '-': standard output carries the trace"},
         {"standard output as the picture, with =", {"--picture=-"}, "--picture wants a file name"},
+        {"unknown format", {"--format", "tsv"}, "--format wants trace or csv, not 'tsv'"},
+        {"format in capitals", {"--format=CSV"}, "--format wants trace or csv, not 'CSV'"},
+        {"format without a value", {"--format"}, "--format needs a value"},
         {"unknown option", {"--colour", "red"}, "unknown argument '--colour'"},
         {"stray word", {"pictures"}, "unknown argument 'pictures'"},
     };

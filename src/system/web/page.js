@@ -82,6 +82,9 @@
   }
 
   const trace = new Trace();
+  // Every key handed to the program, in order: where its lines begin in the trace, and the
+  // map it ran (the next map moves on only after a run that ended).
+  const keysHandedOver = [];
   let runs = 0;  // runs that ended
   let keysRun = 0;  // characters handed to the program, failed runs included
   let frameRequested = false;
@@ -179,8 +182,10 @@
   // character it typed, or -1 for none. Returns the outcome.
   function runStroke(kind, codePoint, ctrl, alt) {
     if (!errorBox.open) errorBoxClosed();
+    const key = {start: trace.length, map: runs % kMaps.length};
     const outcome = Module._orbits_form_key(kind, codePoint, ctrl ? 1 : 0, alt ? 1 : 0);
     if (outcome === kRan || outcome === kFailed) {
+      keysHandedOver.push(key);
       keysRun++;
       notice.hidden = true;
       if (outcome === kRan) runs++;
@@ -320,6 +325,57 @@
   element('save-trace').addEventListener('click', () => {
     download(new Blob([trace.view()], {type: 'text/plain'}), 'orbits-trace.txt');
   });
+  // --- The trace as CSV -----------------------------------------------------------------
+  // The table orbits-trace --format csv writes for the same keys, byte for byte: made from the
+  // trace, whose lines hold each step's number and number text, and from the maps the keys
+  // ran. Every value is a multiple of 2^-32 in [0, 1] and its text has 15 significant digits,
+  // so the text times 2^32 is within 2^-14 of the whole number k, and k / 2^32 is the value
+  // exactly.
+  const kCsvMapNames = ['half-turn', 'doubling', 'shift'];
+
+  // What C++'s std::to_chars writes for `value` without a format: the shortest digits that
+  // read back as the value (JavaScript's own conversion finds the same, the closest where
+  // several are as short), in fixed or scientific notation, whichever is shorter, fixed on a
+  // tie; the exponent with its sign and at least two digits.
+  function shortestDecimal(value) {
+    if (value === 0) return '0';
+    const [mantissa, exponentText] = value.toExponential().split('e');
+    const digits = mantissa.replace('.', '');
+    const exponent = Number(exponentText);
+    const scientific = `${mantissa}e${exponent < 0 ? '-' : '+'}` +
+        String(Math.abs(exponent)).padStart(2, '0');
+    let fixed;
+    if (exponent < 0) {
+      fixed = `0.${'0'.repeat(-exponent - 1)}${digits}`;
+    } else if (exponent + 1 >= digits.length) {
+      fixed = digits + '0'.repeat(exponent + 1 - digits.length);
+    } else {
+      fixed = `${digits.slice(0, exponent + 1)}.${digits.slice(exponent + 1)}`;
+    }
+    return fixed.length <= scientific.length ? fixed : scientific;
+  }
+
+  function csvText() {
+    const rows = ['key,map,step,k,value,text\r\n'];
+    keysHandedOver.forEach((key, index) => {
+      const end = index + 1 < keysHandedOver.length ? keysHandedOver[index + 1].start : trace.length;
+      const lines = decoder.decode(trace.bytes.subarray(key.start, end)).split('\r\n');
+      for (const line of lines) {
+        const separator = line.indexOf(' : ');
+        if (separator < 0) continue;  // the empty line after a run
+        const text = line.slice(separator + 3);
+        const k = Math.round(Number(text) * 2 ** 32);
+        rows.push(`${index + 1},${kCsvMapNames[key.map]},${Number(line.slice(0, separator))},` +
+                  `${k},${shortestDecimal(k / 2 ** 32)},"${text}"\r\n`);
+      }
+    });
+    return rows.join('');
+  }
+
+  element('save-csv').addEventListener('click', () => {
+    download(new Blob([csvText()], {type: 'text/csv'}), 'orbits.csv');
+  });
+
   // The canvas as a PNG file. The browser may give no image, at once or never (it has been
   // seen in Chromium): then the picture is taken the other way the browser offers, and when
   // that gives none either, the page says so rather than saving nothing in silence.

@@ -12,6 +12,7 @@ for the accessibility audit."""
 import functools
 import os
 import re
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -70,6 +71,26 @@ def case_downloads(path):
         compare_pixels(png_rgb(saved_picture), expected_picture(page, 4), 'the saved picture')
         type_keys(page, 'e')
         page.wait_for_runs(5)
+
+
+def case_save_csv(path):
+    """Save CSV downloads the bytes orbits-trace --format csv writes for the same keys on the
+    same canvas: the header alone before the first key, then a row per step of every key, with
+    the map it ran, the value exact and as its shortest decimal, the number text."""
+    with Page(path) as page:
+        page.load()
+        width, height = page.script('return window.orbits.size()')
+        for keys in [0, 7]:
+            if keys:
+                type_keys(page, 'abcdefg')
+                page.wait_for_runs(keys)
+            page.driver.find_element(By.ID, 'save-csv').click()
+            saved = page.downloaded('orbits.csv')
+            os.remove(os.path.join(page.downloads, 'orbits.csv'))
+            expected = subprocess.run(
+                [os.environ['ORBITS_TRACE'], '--keys', str(keys), '--size', f'{width}x{height}',
+                 '--format', 'csv'], check=True, stdout=subprocess.PIPE).stdout
+            expect_trace(saved, expected, f'the CSV of {keys} keys')
 
 
 def case_device_pixel_ratio_2(path):

@@ -33,8 +33,8 @@ window_scenario_tests(web ${web_e2e_dir}/page_driver.py
 
 # What only the page does. Debian's python3, for which python3-selenium is installed, whatever
 # python3 the PATH finds; -B: running the tests writes nothing into the source tree.
-foreach(case IN ITEMS page_file downloads device_pixel_ratio_2 ten_thousand_keys cannot_start
-        save_picture_without_an_image)
+foreach(case IN ITEMS page_file downloads save_csv device_pixel_ratio_2 ten_thousand_keys
+        cannot_start save_picture_without_an_image)
     add_test(NAME web_${case} COMMAND /usr/bin/python3 -B ${web_e2e_dir}/web_test.py ${case}
         ${web_page_dir}/orbits.html)
     set_tests_properties(web_${case} PROPERTIES ENVIRONMENT "${web_environment}"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # orbits-trace.exe under Wine against the Linux orbits-trace:
-#  - the same bytes for the same options, on a file and on a pipe;
+#  - the same bytes for the same options, on a file and on a pipe, as the trace and as CSV;
 #  - the same messages and exit statuses for --version and bad arguments;
 #  - --picture through the system's image encoder: the same pixels as the Linux program's
 #    picture (decoded, not compared byte for byte), and the same rules for a file that cannot
@@ -29,7 +29,8 @@ windows() {
 
 step "the same bytes on a file"
 for options in "--keys 0" "--keys 1" "--keys 4" "--keys 7 --size 100x50" "--keys 3 --size 9x1" \
-    "--keys 2 --size 0x0" "--keys 2 --size 1061x746"; do
+    "--keys 2 --size 0x0" "--keys 2 --size 1061x746" "--keys 0 --format csv" \
+    "--keys 5 --format csv" "--keys 3 --size 9x1 --format=csv" "--keys 2 --format trace"; do
     # shellcheck disable=SC2086
     "$ORBITS_TRACE" $options >"$WORK/linux.txt"
     # shellcheck disable=SC2086
@@ -42,10 +43,14 @@ step "the same bytes on a pipe"
 "$ORBITS_TRACE" --keys 30 >"$WORK/linux.txt"
 windows --keys 30 | cat >"$WORK/windows.txt"
 cmp "$WORK/linux.txt" "$WORK/windows.txt" || fail "the traces differ on a pipe"
+# The CSV: its decimals come from the C++ library's shortest conversion, mingw's here.
+"$ORBITS_TRACE" --keys 40 --format csv >"$WORK/linux.csv"
+windows --keys 40 --format csv | cat >"$WORK/windows.csv"
+cmp "$WORK/linux.csv" "$WORK/windows.csv" || fail "the CSVs differ on a pipe"
 
 step "the same texts for --version and bad arguments"
 for options in "--version" "--keys" "--keys -1" "--size 3" "--colour red" \
-    "--picture x.png --keys 0"; do
+    "--picture x.png --keys 0" "--format tsv"; do
     linux_status=0
     # shellcheck disable=SC2086
     "$ORBITS_TRACE" $options >"$WORK/linux.txt" 2>"$WORK/linux.err" || linux_status=$?
@@ -60,7 +65,8 @@ for options in "--version" "--keys" "--keys -1" "--size 3" "--colour red" \
 done
 
 step "--picture: the pixels of the Linux program's picture"
-for options in "--keys 1" "--keys 2 --size 405x40" "--keys 100 --size 1061x746" "--keys 3 --size 1x1"; do
+for options in "--keys 1" "--keys 2 --size 405x40" "--keys 100 --size 1061x746" "--keys 3 --size 1x1" \
+    "--keys 5 --size 405x40 --format csv"; do
     rm -f "$WORK/linux.png" "$WORK/windows.png"
     # shellcheck disable=SC2086
     "$ORBITS_TRACE" $options --picture "$WORK/linux.png" >/dev/null || fail "$options: Linux failed"
@@ -161,6 +167,9 @@ expect_failure() {
 step "a full device: Disk full"
 status=0
 windows --keys 1 >/dev/full || status=$?
+expect_failure "Disk full"
+status=0
+windows --keys 1 --format csv >/dev/full || status=$?
 expect_failure "Disk full"
 
 step "standard output closed: I/O error 105, in the system's words"
