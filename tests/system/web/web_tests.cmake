@@ -25,11 +25,13 @@ set(web_environment "ORBITS_TRACE=$<TARGET_FILE:orbits-trace>"
     "PNG_PIXELS=$<TARGET_FILE:orbits-png-pixels>" "ORBITS_PAGE=${web_page_dir}/orbits.html"
     "ORBITS_AXE=${web_axe_dir}/node_modules/axe-core/axe.min.js")
 
-# The scenario every window passes, typed through chromedriver.
+# The scenario every window passes, typed through chromedriver. The key table types some 150
+# keys, each a round trip through chromedriver: about a minute alone, and near two on a
+# machine busy with the rest of the tests.
 include(${PROJECT_SOURCE_DIR}/tests/e2e/window_scenario.cmake)
 window_scenario_tests(web ${web_e2e_dir}/page_driver.py
     CASES geometry_96dpi geometry_120dpi keys typeahead disk_full error_box
-    PROPERTIES ENVIRONMENT "${web_environment}" FIXTURES_REQUIRED web_page TIMEOUT 120 LABELS web)
+    PROPERTIES ENVIRONMENT "${web_environment}" FIXTURES_REQUIRED web_page TIMEOUT 300 LABELS web)
 
 # What only the page does. Debian's python3, for which python3-selenium is installed, whatever
 # python3 the PATH finds; -B: running the tests writes nothing into the source tree.
