@@ -5,19 +5,12 @@
 #include <string_view>
 #include <utility>
 
+#include "csv_row.h"
 #include "orbit_drawing.h"
 
 namespace orbits {
 
 namespace {
-
-// The maps by the names the page and the documents call them, in the order of MapSelector.
-constexpr std::string_view kMapNames[] = {"half-turn", "doubling", "shift"};
-
-std::string_view MapName(std::int32_t map) {
-    assert(map >= kHalfTurnMap && map <= kShiftMap);
-    return kMapNames[map];
-}
 
 // The words a reader hears in place of a run's picture: which run, its map, how many steps,
 // and the last value as the trace writes it, e.g.
