@@ -536,7 +536,7 @@ def case_accessibility(path):
             stops.append(page.script('return document.activeElement.id'))
             if stops[-1] == 'console':
                 break
-        expect_equal(stops, ['run', 'save-trace', 'save-picture', 'console'],
+        expect_equal(stops, ['run', 'save-trace', 'save-csv', 'save-picture', 'console'],
                      'where Tab stops after the key field')
         scroll = 'const c = document.getElementById("console"); return [c.scrollTop, ' \
                  'c.scrollHeight - c.clientHeight];'
