@@ -1,6 +1,8 @@
 // TForm on every system: the scaled size, the key policy, running the key handler and the
 // error box's flow, and the picture's layout. The native window does the rest.
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <utility>
@@ -14,12 +16,32 @@
 
 namespace orbits {
 
+namespace {
+
+// For the tests: with ORBITS_BOX_REPORT naming a file, each error box is a line there when it is
+// asked for ("shown", its caption and its text, between tabs) and when it goes ("gone"). A box
+// draws its text where no test can read it back on every system, and an Enter typed ahead can
+// dismiss a box before it is ever drawn: only the program knows how many boxes there were.
+void ReportErrorBox(const std::string& line) {
+    const char* path = std::getenv("ORBITS_BOX_REPORT");
+    if (path == nullptr) return;
+    if (std::FILE* report = std::fopen(path, "a")) {
+        std::fprintf(report, "%s\n", line.c_str());
+        std::fclose(report);
+    }
+}
+
+}  // namespace
+
 struct TForm::Impl final : WindowEvents {
     explicit Impl(TForm& owner) : form(owner) {}
 
     KeyOutcome KeyTyped(const KeyStroke& stroke) override;
     void Resized(Size new_client) override;
-    void ErrorBoxClosed() override { error_box_open = false; }
+    void ErrorBoxClosed() override {
+        ReportErrorBox("gone");
+        error_box_open = false;
+    }
     FrameView Frame(PixelFormat format) override;
     std::string_view PictureText() override { return picture_text; }
 
@@ -49,7 +71,10 @@ KeyOutcome TForm::Impl::KeyTyped(const KeyStroke& stroke) {
         // What the run drew before it failed stays on the picture, and shows behind the box.
         Invalidate();
         error_box_open = true;
-        native->ShowErrorBox(ApplicationTitle(ExecutableFileName()), ErrorBoxText(error.what()));
+        const std::string title = ApplicationTitle(ExecutableFileName());
+        const std::string text = ErrorBoxText(error.what());
+        ReportErrorBox("shown\t" + title + "\t" + text);
+        native->ShowErrorBox(title, text);
     }
     Invalidate();
     return outcome;

@@ -56,19 +56,6 @@ void OpenDisplay() {
     (void)opened;
 }
 
-// For the tests: with ORBITS_BOX_REPORT naming a file, each error box is a line there when it is
-// asked for ("shown", its caption and its text, between tabs) and when it goes ("gone"). The
-// box draws its text, which X cannot tell anyone, and an Enter typed ahead can dismiss a box
-// before it is ever drawn: only the program knows how many boxes there were.
-void ReportErrorBox(const std::string& line) {
-    const char* path = std::getenv("ORBITS_BOX_REPORT");
-    if (path == nullptr) return;
-    if (std::FILE* report = std::fopen(path, "a")) {
-        std::fprintf(report, "%s\n", line.c_str());
-        std::fclose(report);
-    }
-}
-
 bool IsOnScreen(Fl_Window& window) {
     if (!window.shown()) return false;
     XWindowAttributes attributes;
@@ -193,7 +180,6 @@ public:
 
     // The error box is gone: the window takes keys again, and has the keyboard.
     void ErrorBoxClosed() {
-        ReportErrorBox("gone");
         events_.ErrorBoxClosed();
         Activate(window_);
     }
@@ -261,7 +247,6 @@ void FltkWindow::ShowErrorBox(const std::string& title, const std::string& text)
     box.position(screen_x + (screen_width - layout.width) / 2,
                  screen_y + (screen_height - layout.height) / 2);
 
-    ReportErrorBox("shown\t" + title + "\t" + text);
     fl_disable_transient_for = 1;
     box.show();
     fl_disable_transient_for = 0;

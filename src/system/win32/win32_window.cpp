@@ -181,26 +181,11 @@ bool Win32Window::OnCharacter(wchar_t unit, bool system_key) {
     return events_.KeyTyped(stroke) != KeyOutcome::kNotACharacter;
 }
 
-// For the tests: with ORBITS_BOX_REPORT naming a file, each error box is a line there when it is
-// asked for ("shown", its caption and its text, between tabs) and when it goes ("gone"). An
-// Enter typed ahead can dismiss a box before anyone outside could see it: only the program
-// knows how many boxes there were.
-void ReportErrorBox(const std::string& line) {
-    const char* path = std::getenv("ORBITS_BOX_REPORT");
-    if (path == nullptr) return;
-    if (std::FILE* report = std::fopen(path, "a")) {
-        std::fprintf(report, "%s\n", line.c_str());
-        std::fclose(report);
-    }
-}
-
 void Win32Window::ShowErrorBox(const std::string& title, const std::string& text) {
     // A box with no owner leaves the thread's other windows enabled: the main window is
     // disabled while it is open, as an owner would be, and given back the keyboard after.
     ::EnableWindow(window_, FALSE);
-    ReportErrorBox("shown\t" + title + "\t" + text);
     ::MessageBoxW(nullptr, WideText(text).c_str(), WideText(title).c_str(), MB_ICONERROR | MB_OK);
-    ReportErrorBox("gone");
     ::EnableWindow(window_, TRUE);
     events_.ErrorBoxClosed();
     ::SetForegroundWindow(window_);
