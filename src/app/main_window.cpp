@@ -1,6 +1,5 @@
 #include "main_window.h"
 
-#include <cassert>
 #include <string>
 #include <string_view>
 #include <utility>
