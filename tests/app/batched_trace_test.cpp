@@ -37,35 +37,30 @@ void RunToEnd(BatchedTrace& trace) {
     }
 }
 
-// The same bytes as one key cycle, whatever the batches and however many threads make them:
-// 97 keys of 2699 bytes each to a batch on the standard image (and a last batch of fewer),
-// 7943 runs of 33 bytes on an image under 10 pixels wide, and five runs of 52 KiB at the
-// widest. No write crosses the end of a block.
-TEST(BatchedTrace, WritesWhatOneKeyCycleWritesInBlocks) {
-    struct Case {
-        const char* name;
-        std::int64_t keys;
-        int width;
-    };
-    const Case cases[] = {
-        {"one key", 1, 862},
-        {"one batch and one key", 98, 862},
-        {"five hundred keys", 500, 862},
-        {"runs of a single line", 20000, 9},
-        {"runs of 52 KiB", 13, 16384},
-    };
+struct BatchCase {
+    const char* name;
+    std::int64_t keys;
+    int width;
+};
+
+// Each case with one, two and three threads making batches in `format`: the device receives
+// exactly `cycle(keys, width)`, every key counts as written, and no write crosses the end of a
+// block.
+template <std::size_t kCases>
+void ExpectBatchesWriteOneCycle(const BatchCase (&cases)[kCases], TraceFormat format,
+                                std::string (*cycle)(std::int64_t, int)) {
     for (const int makers : {1, 2, 3}) {
-        for (const Case& c : cases) {
+        for (const BatchCase& c : cases) {
             SCOPED_TRACE(::testing::Message() << c.name << ", " << makers << " makers");
             FakeDevice device;
             {
-                BatchedTrace trace(device, c.keys, c.width, makers);
+                BatchedTrace trace(device, c.keys, c.width, makers, format);
                 RunToEnd(trace);
                 EXPECT_EQ(trace.Code(), kNoError);
                 EXPECT_EQ(trace.KeysWritten(), c.keys);
                 EXPECT_EQ(trace.StopByte(), static_cast<std::int64_t>(device.received.size()));
             }
-            EXPECT_TRUE(device.received == CycleTrace(c.keys, c.width)) << "not the same bytes";
+            EXPECT_TRUE(device.received == cycle(c.keys, c.width)) << "not the same bytes";
             std::int64_t offset = 0;
             for (const std::size_t size : device.write_sizes) {
                 const auto end = offset + static_cast<std::int64_t>(size);
@@ -74,6 +69,21 @@ TEST(BatchedTrace, WritesWhatOneKeyCycleWritesInBlocks) {
             }
         }
     }
+}
+
+// The same bytes as one key cycle, whatever the batches and however many threads make them:
+// 97 keys of 2699 bytes each to a batch on the standard image (and a last batch of fewer),
+// 7943 runs of 33 bytes on an image under 10 pixels wide, and five runs of 52 KiB at the
+// widest. No write crosses the end of a block.
+TEST(BatchedTrace, WritesWhatOneKeyCycleWritesInBlocks) {
+    const BatchCase cases[] = {
+        {"one key", 1, 862},
+        {"one batch and one key", 98, 862},
+        {"five hundred keys", 500, 862},
+        {"runs of a single line", 20000, 9},
+        {"runs of 52 KiB", 13, 16384},
+    };
+    ExpectBatchesWriteOneCycle(cases, TraceFormat::kTrace, CycleTrace);
 }
 
 // A device that fails at a chosen byte: what reached it is the start of the trace, nothing is
@@ -167,37 +177,13 @@ std::string CycleCsv(std::int64_t keys, int width) {
 // The CSV's runs differ in length, so its batches do not fill their buffers: the same bytes as
 // one key cycle all the same, the header once, no write across a block's end.
 TEST(BatchedTrace, WritesTheCsvOfOneKeyCycle) {
-    struct Case {
-        const char* name;
-        std::int64_t keys;
-        int width;
-    };
-    const Case cases[] = {
+    const BatchCase cases[] = {
         {"one key", 1, 862},
         {"three batches", 70, 862},
         {"runs of a single row", 9000, 9},
         {"runs longer than a block", 4, 16384},
     };
-    for (const int makers : {1, 2, 3}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(::testing::Message() << c.name << ", " << makers << " makers");
-            FakeDevice device;
-            {
-                BatchedTrace trace(device, c.keys, c.width, makers, TraceFormat::kCsv);
-                RunToEnd(trace);
-                EXPECT_EQ(trace.Code(), kNoError);
-                EXPECT_EQ(trace.KeysWritten(), c.keys);
-                EXPECT_EQ(trace.StopByte(), static_cast<std::int64_t>(device.received.size()));
-            }
-            EXPECT_TRUE(device.received == CycleCsv(c.keys, c.width)) << "not the same bytes";
-            std::int64_t offset = 0;
-            for (const std::size_t size : device.write_sizes) {
-                const auto end = offset + static_cast<std::int64_t>(size);
-                EXPECT_EQ(offset / kBlock, (end - 1) / kBlock) << "a write from byte " << offset;
-                offset = end;
-            }
-        }
-    }
+    ExpectBatchesWriteOneCycle(cases, TraceFormat::kCsv, CycleCsv);
 }
 
 // A CSV whose write fails: what reached the device is its start, and the picture made again

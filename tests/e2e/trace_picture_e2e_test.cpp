@@ -27,6 +27,7 @@ namespace {
 using testing::ReadFile;
 using testing::Result;
 using testing::RunTrace;
+using testing::StdoutSetup;
 using testing::TempDir;
 using testing::ToFile;
 
@@ -294,36 +295,6 @@ TEST_F(TracePicture, DeviceAndPipeAreWrittenIntoNotReplaced) {
 // The user nobody, whom root runs the program as where a test needs the permissions to bind.
 constexpr uid_t kNobody = 65534;
 
-// orbits-trace with standard output on the file `out`, as the user `user` when this test runs
-// as root, as this user otherwise.
-Result RunTraceAs(uid_t user, const std::vector<std::string>& arguments, const std::string& out) {
-    int error_pipe[2];
-    if (pipe(error_pipe) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(error_pipe[1], STDERR_FILENO);
-        close(error_pipe[0]);
-        close(error_pipe[1]);
-        const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        dup2(file, STDOUT_FILENO);
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) {
-            _exit(126);
-        }
-        alarm(testing::kHangSeconds);
-        testing::ExecTrace(arguments);
-    }
-    close(error_pipe[1]);
-    Result result;
-    char buffer[4096];
-    for (ssize_t n; (n = read(error_pipe[0], buffer, sizeof buffer)) > 0;) {
-        result.stderr_text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(error_pipe[0]);
-    result.status = testing::StatusOf(WaitFor(pid));
-    return result;
-}
-
 // A file its owner made read-only, or one in a folder that takes no new file, is refused
 // before any work, and stays as it was. Root may write anything, so as root the program runs
 // as nobody.
@@ -346,7 +317,9 @@ TEST_F(TracePicture, UnwritableFileOrFolderIsRefusedBeforeAnyWork) {
         chmod(folder.c_str(), 0777);
         WriteFile(picture, old, c.file_mode);
         chmod(folder.c_str(), c.folder_mode);
-        const Result result = RunTraceAs(kNobody, {"--keys", "3", "--picture", picture}, trace);
+        StdoutSetup as_nobody = ToFile(trace);
+        as_nobody.user = kNobody;
+        const Result result = RunTrace({"--keys", "3", "--picture", picture}, as_nobody);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.stderr_text,
                   "orbits-trace: cannot write " + picture + ": Permission denied\n");

@@ -3,6 +3,7 @@
 // up as a test needs, and its standard error and exit status collected.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -51,6 +52,9 @@ struct StdoutSetup {
     int fd = -1;          // or use this descriptor
     bool closed = false;  // or leave standard output closed
     rlim_t file_size_limit = RLIM_INFINITY;
+    // When the test runs as root: the user the program runs as, for a test of permissions that
+    // root would pass by (-1: root itself). Ignored for any other user.
+    int user = -1;
 };
 
 inline StdoutSetup ToFile(const std::string& path, rlim_t file_size_limit = RLIM_INFINITY) {
@@ -133,6 +137,10 @@ inline Result RunTrace(const std::vector<std::string>& arguments, const StdoutSe
         if (setup.file_size_limit != RLIM_INFINITY) {
             const rlimit limit{setup.file_size_limit, setup.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (setup.user >= 0 && geteuid() == 0) {
+            const auto user = static_cast<uid_t>(setup.user);
+            if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) _exit(126);
         }
         alarm(kHangSeconds);
         ExecTrace(arguments);
