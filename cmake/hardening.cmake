@@ -2,7 +2,7 @@
 # buffer functions checked where the size is known, a stack protector, and the relocation
 # table read-only once every symbol is bound at start-up. Only for the optimized builds:
 # _FORTIFY_SOURCE needs the optimizer, and a sanitizer build has checks of its own that these
-# would get in the way of. Included for the POSIX system alone, whose programs are packaged.
+# would get in the way of. Included for Linux alone, whose programs are packaged.
 
 if(ORBITS_SANITIZE OR ORBITS_FUZZ)
     return()

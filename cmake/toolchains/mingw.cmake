@@ -24,6 +24,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libstdc++, libgcc and winpthread go into the executables, which then run from any folder.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-set(ORBITS_SYSTEM win32 CACHE STRING "The system backend under src/system")
 set(ORBITS_TESTS OFF CACHE BOOL "Build the tests")
 set(ORBITS_BENCH OFF CACHE BOOL "Build the benchmarks")

@@ -1,7 +1,7 @@
-// What a backend that builds the command-line programs must provide besides what
-// contract_check.cpp asks for: the build links this against each such backend, so that one
-// that lacks a function fails to link here, with the linker naming the function and the line
-// below that asks for it.
+// What a platform that builds the command-line programs must provide besides what
+// platform_contract.cpp asks for: the build links this against each such platform, so that
+// one that lacks a function fails to link here, with the linker naming the function and the
+// line below that asks for it.
 
 #include "contract.h"
 #include "system.h"

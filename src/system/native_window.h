@@ -110,8 +110,11 @@ class NativeWindow {
 public:
     virtual ~NativeWindow() = default;
 
-    // The picture the window manager and the task bar show for the window.
-    virtual void SetIcon(const Bitmap& icon) = 0;
+    // The format the window's screen takes pixels in: its frames and its icon come in it.
+    virtual PixelFormat Format() const = 0;
+    // The picture the window manager and the task bar show for the window, in Format(); the
+    // view lives for this call alone.
+    virtual void SetIcon(const FrameView& icon) = 0;
     // Asks for a repaint (WindowEvents::Frame) once no input is waiting, so that characters
     // typed ahead all run before a picture is shown.
     virtual void Invalidate() = 0;

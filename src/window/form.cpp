@@ -109,7 +109,10 @@ void TForm::SetImage(const TImage& image) {
     impl_->Invalidate();
 }
 
-void TForm::SetIcon(const Bitmap& icon) { impl_->native->SetIcon(icon); }
+void TForm::SetIcon(const Bitmap& icon) {
+    FrameComposer pixels;
+    impl_->native->SetIcon(pixels.Compose(&icon, icon.size(), impl_->native->Format()));
+}
 
 void TForm::SetPictureText(std::string text) {
     impl_->picture_text = std::move(text);

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "key_cycle.h"
-#include "memory_system.h"
+#include "memory_platform.h"
+#include "memory_window.h"
 #include "support/fake_device.h"
 
 namespace orbits {
@@ -40,17 +41,20 @@ struct Companion {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { memory::ResetSystem(); }
+    void SetUp() override {
+        memory::ResetPlatform();
+        memory::ResetScreen();
+    }
 
     // Form1, its trace on the in-memory standard output as the window program writes it.
     void Open() {
-        output.emplace(memory::System().standard_output);
+        output.emplace(memory::Platform().standard_output);
         Form1.emplace(*output);
     }
-    MemoryWindow& window() { return *memory::System().window; }
+    MemoryWindow& window() { return *memory::Screen().window; }
     std::string Trace() {
         output->Close();
-        return memory::System().standard_output.bytes;
+        return memory::Platform().standard_output.bytes;
     }
 
     std::optional<TextOutput> output;
@@ -102,8 +106,8 @@ TEST_F(MainWindowTest, AResizeBeforeTheFirstKeySizesThePicture) {
 // next start value. On a character device each line goes out as it ends, so the first line
 // fails whole and leaves nothing behind.
 TEST_F(MainWindowTest, AFailedWriteShowsTheBoxAndTheNextKeyRepeatsTheMap) {
-    memory::System().standard_output.character_device = true;
-    memory::System().standard_output.failing_code = kDiskFull;
+    memory::Platform().standard_output.character_device = true;
+    memory::Platform().standard_output.failing_code = kDiskFull;
     Open();
     EXPECT_EQ(window().Type("a"), std::vector<KeyOutcome>{KeyOutcome::kFailed});
     ASSERT_TRUE(window().error_box());
@@ -112,7 +116,7 @@ TEST_F(MainWindowTest, AFailedWriteShowsTheBoxAndTheNextKeyRepeatsTheMap) {
     EXPECT_EQ(Form1->cycle().MapSelector, 0);
     EXPECT_EQ(window().Paint(), Bitmap(862, 606, kWhite)) << "the failing point is not drawn";
 
-    memory::System().standard_output.failing_code = kNoError;
+    memory::Platform().standard_output.failing_code = kNoError;
     EXPECT_EQ(window().Type("bc"),
               (std::vector<KeyOutcome>{KeyOutcome::kIgnored, KeyOutcome::kIgnored}));
     window().DismissErrorBox();
@@ -127,7 +131,7 @@ TEST_F(MainWindowTest, AFailedWriteShowsTheBoxAndTheNextKeyRepeatsTheMap) {
 // its last value, the number text of the run's last line in the trace.
 TEST_F(MainWindowTest, EachRunSaysInWordsWhatItsPictureShows) {
     // Each line reaches standard output as it ends, so the trace so far ends with this run.
-    memory::System().standard_output.character_device = true;
+    memory::Platform().standard_output.character_device = true;
     Open();
     EXPECT_EQ(window().picture_text(), "No orbit has run yet: the picture is empty.");
     struct Run {
@@ -145,7 +149,7 @@ TEST_F(MainWindowTest, EachRunSaysInWordsWhatItsPictureShows) {
     for (const Run& run : runs) {
         SCOPED_TRACE(++number);
         window().Type("k");
-        const std::string& trace = memory::System().standard_output.bytes;
+        const std::string& trace = memory::Platform().standard_output.bytes;
         // A run ends "<index> : <value>\r\n\r\n"; 862 pixels wide it has steps 0 to 86.
         const std::size_t end = trace.size() - 4;
         const std::size_t line = trace.rfind('\n', end - 1) + 1;
@@ -161,14 +165,14 @@ TEST_F(MainWindowTest, EachRunSaysInWordsWhatItsPictureShows) {
 }
 
 TEST_F(MainWindowTest, ARunCutShortSaysSoAndTheRepeatCountsAsTheFirst) {
-    memory::System().standard_output.character_device = true;
-    memory::System().standard_output.failing_code = kDiskFull;
+    memory::Platform().standard_output.character_device = true;
+    memory::Platform().standard_output.failing_code = kDiskFull;
     Open();
     window().Type("a");
     EXPECT_EQ(window().picture_text(),
               "The run of the half-turn map stopped before its end: its trace could not be "
               "written.");
-    memory::System().standard_output.failing_code = kNoError;
+    memory::Platform().standard_output.failing_code = kNoError;
     window().DismissErrorBox();
     window().Type("b");
     EXPECT_EQ(std::string(window().picture_text()).rfind("Run 1, the half-turn map: 87 steps, ", 0),

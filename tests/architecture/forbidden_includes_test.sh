@@ -18,6 +18,9 @@ add_include runtime/canvas.cpp '#include <FL/Fl.H>'               # toolkit outs
 add_include app/key_cycle.cpp '#include <unistd.h>'               # system header outside a backend
 add_include window/window_rules.cpp '#include "descriptor_device.h"'  # a backend's header
 add_include system/system.h '#include "window.h"'                   # the system below the window
+add_include system/toolkit/memory/memory_window.cpp '#include "frame.h"'  # a backend up to the window
+add_include system/toolkit/fltk/fltk_window.cpp '#include "wide_text.h"'  # another system's platform
+add_include system/platform/linux/process.cpp '#include "fltk_rules.h"'   # a platform on a toolkit
 
 if output=$(bash "$here/module_graph_test.sh" "$work"); then
     echo "$output"
@@ -29,9 +32,12 @@ for expected in 'maps/orbit_maps.cpp:.*"key_cycle.h" of app' \
     'drawing/orbit_run.cpp:.*"window.h" of window' \
     'runtime/canvas.cpp:.*<FL/Fl.H>' \
     'app/key_cycle.cpp:.*<unistd.h>' \
-    'window/window_rules.cpp:.*"descriptor_device.h" of system/posix' \
+    'window/window_rules.cpp:.*"descriptor_device.h" of system/platform/linux' \
     'system/system.h:.*"window.h" of window' \
-    '^6 include'; do
+    'system/toolkit/memory/memory_window.cpp:.*"frame.h" of window' \
+    'system/toolkit/fltk/fltk_window.cpp:.*"wide_text.h" of system/platform/win32' \
+    'system/platform/linux/process.cpp:.*"fltk_rules.h" of system/toolkit/fltk' \
+    '^9 include'; do
     grep -q "$expected" <<<"$output" || { echo "FAIL: not reported: $expected"; exit 1; }
 done
 echo "every forbidden include was reported"

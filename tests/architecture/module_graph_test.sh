@@ -3,8 +3,12 @@
 #   - a quoted include names a header of the file's own module or of a module it may use;
 #   - an angle-bracket include is a standard C++ header, except in the modules that wrap a
 #     library or a system: png may include <png.h>, and only a backend folder under
-#     src/system/ may include system and toolkit headers (<unistd.h>, <FL/...>, <windows.h>).
-# A backend may implement the png module's interface with the system's own encoder (win32).
+#     src/system/ may include system and toolkit headers (<unistd.h>, <FL/...>, <windows.h>);
+#   - no backend includes the window module: the window hands a backend what it shows in the
+#     backend's own pixel format, and the arrows point one way.
+# A platform backend may implement the png module's interface with the system's own encoder
+# (win32), and a toolkit may use the headers of the platform of the same name (the Win32
+# window speaks the Win32 platform's wide text).
 # Include paths enforce the first rule for modules a target does not link; this also catches
 # what they cannot: headers in /usr/include, and includes between modules that a test or a
 # wrong link line happens to make visible.
@@ -13,7 +17,8 @@ set -euo pipefail
 root=${1:?usage: module_graph_test.sh ROOT}
 cd "$root/src"
 
-# The modules each module may include from, its own first. A backend is system/NAME.
+# The modules each module may include from, its own first. A backend is
+# system/platform/NAME or system/toolkit/NAME.
 declare -A may_use=(
     [maps]="maps"
     [runtime]="runtime"
@@ -21,7 +26,7 @@ declare -A may_use=(
     [drawing]="drawing maps runtime"
     [window]="window system runtime"
     [system]="system runtime"
-    [backend]="BACKEND system window png runtime"
+    [backend]="BACKEND system png runtime"
     [app]="app drawing maps runtime png window system"
 )
 
@@ -54,6 +59,9 @@ while IFS= read -r file; do
         continue
     fi
     allowed=" ${may_use[$module]/BACKEND/$folder} "
+    if [[ $folder == system/toolkit/* && -d system/platform/${folder##*/} ]]; then
+        allowed+="system/platform/${folder##*/} "
+    fi
     while IFS= read -r line; do
         number=${line%%:*}
         include=${line#*:}

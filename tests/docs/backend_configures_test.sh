@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# One backend that docs/systems.md offers configures as docs/building.md and the pages of
-# each system say: the default for posix, -DORBITS_SYSTEM=memory with the tests on, the
-# Windows toolchain files, and emscripten's emcmake for the page. A backend whose compilers
-# this machine lacks is skipped (status 77), with what it needs.
+# One system that docs/systems.md offers configures as docs/building.md and the pages of each
+# system say: the default for Linux, the in-memory platform and toolkit with the tests on, the
+# Windows toolchain files, and emscripten's emcmake for the page; the build then runs on that
+# system's platform. A system whose compilers this machine lacks is skipped (status 77), with
+# what it needs.
 #   backend_configures_test.sh SOURCE_DIR WORK_DIR BACKEND
 set -euo pipefail
 source_dir=${1:?usage: backend_configures_test.sh SOURCE_DIR WORK_DIR BACKEND}
@@ -14,8 +15,11 @@ rm -rf "$build"
 mkdir -p "$work"
 log=$work/$backend.log
 case $backend in
-posix) configure=(cmake -S "$source_dir" -B "$build") ;;
-memory) configure=(cmake -S "$source_dir" -B "$build" -DORBITS_SYSTEM=memory) ;;
+linux) configure=(cmake -S "$source_dir" -B "$build") ;;
+memory)
+    configure=(cmake -S "$source_dir" -B "$build" -DORBITS_PLATFORM=memory
+        -DORBITS_TOOLKIT=memory)
+    ;;
 win32)
     command -v x86_64-w64-mingw32-g++-posix >/dev/null || {
         echo "SKIP: no mingw-w64 compiler for x86-64 (tools/install-deps windows installs it)"
@@ -24,12 +28,12 @@ win32)
     configure=(cmake -S "$source_dir" -B "$build"
         -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/mingw-x86_64.cmake")
     ;;
-web)
+browser)
     command -v emcmake >/dev/null || {
         echo "SKIP: no emscripten (tools/install-deps web installs it)"
         exit 77
     }
-    configure=(emcmake cmake -S "$source_dir" -B "$build" -DORBITS_SYSTEM=web)
+    configure=(emcmake cmake -S "$source_dir" -B "$build")
     ;;
 *)
     echo "FAIL: docs/systems.md names a backend '$backend' this test does not know how to configure"
@@ -41,7 +45,7 @@ if ! "${configure[@]}" >"$log" 2>&1; then
     echo "FAIL: ${configure[*]}"
     exit 1
 fi
-grep -qx "ORBITS_SYSTEM:[A-Z]*=$backend" "$build/CMakeCache.txt" || [ "$backend" = posix ] || {
+grep -qx "ORBITS_PLATFORM:[A-Z]*=$backend" "$build/CMakeCache.txt" || {
     echo "FAIL: the build configured is not for $backend"
     exit 1
 }

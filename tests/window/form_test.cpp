@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "io_error.h"
-#include "memory_system.h"
+#include "memory_platform.h"
+#include "memory_window.h"
 #include "window.h"
 
 namespace orbits {
@@ -21,7 +22,10 @@ const FormDescription kDescription{198, 171, 862, 606, "Form1"};
 
 class FormTest : public ::testing::Test {
 protected:
-    void SetUp() override { memory::ResetSystem(); }
+    void SetUp() override {
+        memory::ResetPlatform();
+        memory::ResetScreen();
+    }
 
     // Opens the form on the system as set up, with a key handler that records each
     // character and throws `failure` while it is set.
@@ -33,7 +37,7 @@ protected:
         };
         form->OnResize = [this] { ++resizes; };
     }
-    MemoryWindow& window() { return *memory::System().window; }
+    MemoryWindow& window() { return *memory::Screen().window; }
 
     std::optional<TForm> form;
     std::vector<std::string> characters;
@@ -61,10 +65,11 @@ TEST_F(FormTest, AsksForItsStoredPlaceAndCaptionAtTheScreensTextSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        memory::ResetSystem();
-        memory::System().screen = c.screen;
+        memory::ResetPlatform();
+        memory::ResetScreen();
+        memory::Screen().screen = c.screen;
         const TForm opened(kDescription);
-        const NativeWindowRequest& request = memory::System().window->request();
+        const NativeWindowRequest& request = memory::Screen().window->request();
         EXPECT_EQ(request.position, (Point{198, 171})) << "the position is never scaled";
         EXPECT_EQ(request.client, c.client);
         EXPECT_EQ(request.caption, "Form1");
@@ -90,7 +95,7 @@ TEST_F(FormTest, OnlyCharactersReachTheKeyHandler) {
 // executable's name up to its full stop, the rest of its letters in lower case) and the
 // message with a full stop; until it is dismissed, characters are dropped, not queued.
 TEST_F(FormTest, AnErrorShowsTheBoxAndTheWindowTakesNoCharactersUntilItIsDismissed) {
-    memory::System().executable_file_name = "ORBITS.EXE";
+    memory::Platform().executable_file_name = "ORBITS.EXE";
     Open();
     failure = kDiskFull;
     EXPECT_EQ(window().Type("a"), std::vector<KeyOutcome>{KeyOutcome::kFailed});

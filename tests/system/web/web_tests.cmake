@@ -2,7 +2,7 @@
 # this build's orbits-trace. The page is the one make web built (make test builds it first),
 # and every web test loads that one file. Runs on Linux, where the browser and the reference
 # programs are.
-if(NOT ORBITS_SYSTEM STREQUAL "posix")
+if(NOT ORBITS_PLATFORM STREQUAL "linux")
     return()
 endif()
 

@@ -56,12 +56,12 @@ add_custom_target(orbits_windows_probe ALL DEPENDS ${windows_probe})
 # trace test.
 set(windows_codes_test ${CMAKE_CURRENT_BINARY_DIR}/orbits-win-error-codes-test.exe)
 set(windows_codes_sources ${CMAKE_CURRENT_LIST_DIR}/tools/error_codes_test.cpp
-    ${PROJECT_SOURCE_DIR}/src/system/win32/handle_device.cpp
-    ${PROJECT_SOURCE_DIR}/src/system/win32/process.cpp
+    ${PROJECT_SOURCE_DIR}/src/system/platform/win32/handle_device.cpp
+    ${PROJECT_SOURCE_DIR}/src/system/platform/win32/process.cpp
     ${PROJECT_SOURCE_DIR}/src/runtime/io_error.cpp ${PROJECT_SOURCE_DIR}/src/runtime/unicode.cpp)
 set(windows_codes_flags -std=c++20 -O2 -Wall -Wextra -Werror -DUNICODE -D_UNICODE
     -DNOMINMAX -DWIN32_LEAN_AND_MEAN -I${PROJECT_SOURCE_DIR}/src/system
-    -I${PROJECT_SOURCE_DIR}/src/system/win32 -I${PROJECT_SOURCE_DIR}/src/runtime -static)
+    -I${PROJECT_SOURCE_DIR}/src/system/platform/win32 -I${PROJECT_SOURCE_DIR}/src/runtime -static)
 add_custom_command(OUTPUT ${windows_codes_test}
     COMMAND ${ORBITS_MINGW_X86_64} ${windows_codes_flags} -o ${windows_codes_test}
         ${windows_codes_sources}

@@ -1,12 +1,12 @@
 # The web page is built with emscripten, from the same sources: it is the window program
 # alone. Included by the top-level CMakeLists.txt before anything is built.
 #
-#   emcmake cmake -S . -B build/web -DORBITS_SYSTEM=web && cmake --build build/web
+#   emcmake cmake -S . -B build/web && cmake --build build/web
 #
 # gives build/web/orbits.html (`make web` does both).
 
 if(NOT EMSCRIPTEN)
-    message(FATAL_ERROR "ORBITS_SYSTEM=web is built with emscripten's toolchain: configure "
+    message(FATAL_ERROR "The browser platform is built with emscripten's toolchain: configure "
                         "with emcmake cmake (Debian's emscripten package, which tools/install-deps "
                         "installs)")
 endif()

@@ -1,7 +1,7 @@
 #include "page_console.h"
 
+#include "console_bridge.h"
 #include "io_error.h"
-#include "page_bridge.h"
 
 namespace orbits {
 

@@ -1,16 +1,13 @@
 #pragma once
 
-// Where the C++ program meets the page's script. The page gives the functions below
-// (page_library.js hands each to the page objects of page.js); the program gives the page
-// orbits_form_key and orbits_form_draw (page_window.cpp).
+// Where the window meets the page's script. The page gives the functions below
+// (page_library.js hands each to the page objects of page.js); the window gives the page
+// orbits_form_key and orbits_form_draw (page_window.cpp). The console the trace goes to is
+// the platform's (console_bridge.h).
 
 #include <cstdint>
 
 extern "C" {
-
-// Adds `length` bytes to the trace the page keeps and shows: 0, or -1 when the page has no
-// memory left for them (nothing of them is kept then).
-int orbits_page_write_trace(const char* bytes, int length);
 
 // The largest canvas, in device pixels, that the page can show whole where it stands, with
 // the page's header above it, in the viewport the page has as it starts: `size` gets the

@@ -1,39 +1,25 @@
 #pragma once
 
-// The in-memory system: a backend with no display, no descriptors and no process of its own,
-// for tests. A test sets up the screen, opens the program's window as the program does, and
-// then acts as the user and looks as the user would: types key strokes, resizes, dismisses
-// the error box, and reads the client area's pixels, the box and standard output.
+// The in-memory window: a native window with no display, for tests. A test sets up the
+// screen, opens the program's window as the program does, and then acts as the user and looks
+// as the user would: types key strokes, resizes, dismisses the error box, and reads the client
+// area's pixels and the box.
 //
-// It is also the smallest complete backend: a new system starts as a copy of this folder.
+// It is also the smallest complete window backend: a new toolkit starts as a copy of this
+// folder.
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bitmap.h"
-#include "io_error.h"
 #include "native_window.h"
-#include "output_device.h"
 
 namespace orbits::memory {
 
 // The background colour of the in-memory window (the system's button face elsewhere).
 inline constexpr Color kButtonFace{212, 208, 200};
-
-// Standard output in memory: keeps what is written, or fails every write with a chosen code.
-class MemoryOutput : public OutputDevice {
-public:
-    int Open() override { return kNoError; }
-    bool IsCharacterDevice() override { return character_device; }
-    int WriteAll(std::span<const char> bytes) override;
-
-    std::string bytes;            // everything written so far
-    int failing_code = kNoError;  // otherwise every write fails with it and keeps nothing
-    bool character_device = false;
-};
 
 struct ErrorBox {
     std::string title, text;
@@ -44,7 +30,8 @@ public:
     MemoryWindow(const NativeWindowRequest& request, WindowEvents& events);
     ~MemoryWindow() override;
 
-    void SetIcon(const Bitmap& icon) override { icon_ = icon; }
+    PixelFormat Format() const override { return PixelFormat::kRgb24; }
+    void SetIcon(const FrameView& icon) override;
     void Invalidate() override { repaint_pending_ = true; }
     void ShowErrorBox(const std::string& title, const std::string& text) override;
     // Shows the window and returns at once: no user is there to type or to close it, so it
@@ -89,21 +76,18 @@ private:
     std::optional<Bitmap> icon_;
 };
 
-// What the in-memory system is: set up by a test before it opens a window, read after.
-struct MemorySystem {
+// The screen the in-memory window opens on: set up by a test before it opens a window, read
+// after.
+struct MemoryScreen {
     ScreenFacts screen;
-    std::string executable_file_name = "orbits";
-    MemoryOutput standard_output;
-    // Whether the terminal tests of the command-line side say yes.
-    bool output_is_terminal = false, error_is_terminal = false;
     // The window opened last, while it is open.
     MemoryWindow* window = nullptr;
 };
 
-// The one system of the process.
-MemorySystem& System();
+// The one screen of the process.
+MemoryScreen& Screen();
 
-// Back to a new system's state, for the next test; no window may be open.
-void ResetSystem();
+// Back to a new screen's state, for the next test; no window may be open.
+void ResetScreen();
 
 }  // namespace orbits::memory

@@ -160,9 +160,12 @@ public:
         if (watching_frame_) Fl::remove_system_handler(OnSystemEvent);
     }
 
-    void SetIcon(const Bitmap& icon) override {
+    PixelFormat Format() const override { return PixelFormat::kRgb24; }
+
+    void SetIcon(const FrameView& icon) override {
         // The window keeps its own copy of the pixels.
-        const Fl_RGB_Image image(icon.rgb(), icon.width(), icon.height(), 3);
+        const Fl_RGB_Image image(icon.pixels, icon.width, icon.height, 3,
+                                 static_cast<int>(icon.stride));
         window_.icon(&image);
     }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "frame.h"
 #include "native_window.h"
 #include "page_bridge.h"
 #include "unicode.h"
@@ -23,10 +22,10 @@ public:
     PageWindow(const NativeWindowRequest& request, WindowEvents& events)
         : client_(request.client), events_(events) {}
 
-    void SetIcon(const Bitmap& icon) override {
-        FrameComposer icon_pixels;
-        const FrameView frame = icon_pixels.Compose(&icon, icon.size(), PixelFormat::kRgba32);
-        orbits_page_set_icon(frame.pixels, frame.width, frame.height);
+    PixelFormat Format() const override { return PixelFormat::kRgba32; }
+
+    void SetIcon(const FrameView& icon) override {
+        orbits_page_set_icon(icon.pixels, icon.width, icon.height);
     }
 
     // The page draws on its next animation frame after every key anyway.
@@ -43,7 +42,7 @@ public:
     WindowEvents& events() { return events_; }
 
     void Draw() {
-        const FrameView frame = events_.Frame(PixelFormat::kRgba32);
+        const FrameView frame = events_.Frame(Format());
         if (frame.width > 0) orbits_page_put_picture(frame.pixels, frame.width, frame.height);
         for (const Rect& rect : frame.background) {
             orbits_page_fill_background(rect.left, rect.top, rect.right - rect.left,

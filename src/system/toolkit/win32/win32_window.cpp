@@ -85,7 +85,8 @@ public:
     Win32Window(const NativeWindowRequest& request, WindowEvents& events);
     ~Win32Window() override;
 
-    void SetIcon(const Bitmap& icon) override;
+    PixelFormat Format() const override { return PixelFormat::kBgrx32; }
+    void SetIcon(const FrameView& icon) override;
     void Invalidate() override { ::InvalidateRect(window_, nullptr, FALSE); }
     void ShowErrorBox(const std::string& title, const std::string& text) override;
     void Run() override;
@@ -195,7 +196,7 @@ void Win32Window::ShowErrorBox(const std::string& title, const std::string& text
 void Win32Window::Paint() {
     PAINTSTRUCT paint;
     HDC device = ::BeginPaint(window_, &paint);
-    const FrameView frame = events_.Frame(PixelFormat::kBgrx32);
+    const FrameView frame = events_.Frame(Format());
     if (frame.width > 0) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -215,7 +216,7 @@ void Win32Window::Paint() {
     ::EndPaint(window_, &paint);
 }
 
-void Win32Window::SetIcon(const Bitmap& /*icon*/) {
+void Win32Window::SetIcon(const FrameView& /*icon*/) {
     // The executable's icon resource MAINICON is this same drawing, made from it when the
     // program was built; the window shows the resource, as Explorer and the task bar do.
     ::SendMessageW(window_, WM_SETICON, ICON_BIG,

@@ -3,10 +3,6 @@
 // strings on the way.
 
 mergeInto(LibraryManager.library, {
-  orbits_page_write_trace: function (bytes, length) {
-    return Module.orbitsPage.writeTrace(HEAPU8.subarray(bytes, bytes + length));
-  },
-
   orbits_page_room: function (size) {
     const [width, height] = Module.orbitsPage.room();
     HEAP32[size >> 2] = width;

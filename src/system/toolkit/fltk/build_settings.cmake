@@ -1,0 +1,2 @@
+# FLTK's window over X11, for Linux.
+set(ORBITS_TOOLKIT_PLATFORMS linux)
