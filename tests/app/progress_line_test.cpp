@@ -101,10 +101,10 @@ TEST(ProgressLine, OnceShownItStaysUntilErased) {
     ASSERT_NE(line.Update(100, milliseconds(500)), "");
     // The estimate falls below a second, but a line that is up is kept up to date.
     EXPECT_EQ(line.Update(999, milliseconds(750)), "\rorbits-trace: 999 of 1,000 keys, 1 s left");
-    EXPECT_EQ(line.ShownLength(), 41u);
+    EXPECT_EQ(line.shown_length(), 41u);
     const std::string erase = line.Erase();
     EXPECT_EQ(erase, "\r" + std::string(41, ' ') + "\r");
-    EXPECT_EQ(line.ShownLength(), 0u);
+    EXPECT_EQ(line.shown_length(), 0u);
     EXPECT_EQ(line.Erase(), "") << "erased once";
 }
 
