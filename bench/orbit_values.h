@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "orbit_drawing.h"
 #include "orbit_maps.h"
+#include "orbit_run.h"
 
 namespace orbits {
 

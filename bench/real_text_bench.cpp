@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "orbit_values.h"
+#include "real_text.h"
 
 namespace orbits {
 namespace {

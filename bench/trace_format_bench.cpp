@@ -10,6 +10,7 @@
 
 #include "batched_trace.h"
 #include "key_cycle.h"
+#include "orbit_run.h"
 
 namespace orbits {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "orbit_drawing.h"
+#include "real_text.h"
 #include "support/real_text_reference.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "orbit_drawing.h"
+#include "real_text.h"
 #include "support/real_text_reference.h"
 
 namespace {

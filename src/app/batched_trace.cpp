@@ -5,6 +5,7 @@
 
 #include "key_cycle.h"
 #include "text_output.h"
+#include "trace_line.h"
 
 namespace orbits {
 

@@ -4,7 +4,6 @@
 // icon can drift from the drawing. A build without libpng writes icon files only.
 
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +22,7 @@ std::string Write(const std::string& path, const orbits::Bitmap& icon) {
     }
     std::vector<std::uint8_t> bytes;
     if (icon_file) {
-        try {
-            bytes = orbits::IconFile(icon);
-        } catch (const std::invalid_argument& error) {
-            return error.what();
-        }
+        if (std::string error = orbits::IconFile(icon, bytes); !error.empty()) return error;
     }
     orbits::PictureFile file(path);
     if (!file.error().empty()) return file.error();

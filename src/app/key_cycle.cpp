@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "orbit_run.h"
+
 namespace orbits {
 
 RunSummary KeyCycle::RunKey() {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "csv_row.h"
 #include "image.h"
-#include "orbit_drawing.h"
 #include "orbit_maps.h"
 #include "text_output.h"
 

@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "csv_row.h"
-#include "orbit_drawing.h"
+#include "main_icon.h"
+#include "real_text.h"
 
 namespace orbits {
 
@@ -28,12 +29,14 @@ std::string RunText(int run, const RunSummary& summary) {
     return text;
 }
 
-}  // namespace
-
+// The window as the program stores it: outer corner at 198, 171, client area 862 × 606 at
+// text height 13, caption "Form1".
 FormDescription Form1Description() {
     return FormDescription{
         .left = 198, .top = 171, .client_width = 862, .client_height = 606, .caption = "Form1"};
 }
+
+}  // namespace
 
 TForm1::TForm1(TextOutput& output)
     : TForm(Form1Description()), Image1(ClientWidth(), ClientHeight()), cycle_(Image1, output) {

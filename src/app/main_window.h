@@ -3,20 +3,21 @@
 // The window program: its one window, Form1, whose image Image1 shows the picture of the
 // latest run, and whose two handlers do all the work: starten when it is created, volgende
 // for every character typed into it.
+//
+// Errors: in the whole app module (the programs and what they are made of), a failure is a
+// one-line text for the user, empty when there is none (TraceOptionsResult::error,
+// PictureFile's). The runtime's EInOutError passes through the key cycle untouched: the window
+// shows it, and orbits-trace's main takes its code. Each program's main alone turns a failure
+// into the line "PROGRAM: TEXT" on standard error and an exit status.
 
 #include <string_view>
 
 #include "image.h"
 #include "key_cycle.h"
-#include "main_icon.h"
 #include "text_output.h"
 #include "window.h"
 
 namespace orbits {
-
-// The window as the program stores it: outer corner at 198, 171, client area 862 × 606 at
-// text height 13, caption "Form1".
-FormDescription Form1Description();
 
 class TForm1 : public TForm {
 public:

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "main_window.h"
+#include "runtime.h"
 #include "system.h"
 
 namespace {

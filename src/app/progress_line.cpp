@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "system.h"
+
 namespace orbits {
 
 std::string GroupedCount(std::int64_t count) {
@@ -62,9 +64,9 @@ std::string ProgressLine::Update(std::int64_t done_keys, Duration elapsed) {
 
 std::string ProgressLine::Erase() {
     if (shown_length_ == 0) return {};
-    std::string text(shown_length_ + 2, ' ');
-    text.front() = '\r';
-    text.back() = '\r';
+    std::string text;
+    WriteBlanking(shown_length_,
+                  [&](const char* bytes, std::size_t count) { text.append(bytes, count); });
     shown_length_ = 0;
     return text;
 }

@@ -35,7 +35,7 @@ public:
     std::string Erase();
 
     // The characters Erase blanks: the longest line shown since the last Erase, 0 when none.
-    std::size_t ShownLength() const { return shown_length_; }
+    std::size_t shown_length() const { return shown_length_; }
 
 private:
     std::int64_t total_keys_;

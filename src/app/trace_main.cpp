@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "picture_file.h"
 #include "png_file.h"
 #include "progress_line.h"
+#include "runtime.h"
 #include "system.h"
 #include "trace_options.h"
 
@@ -47,7 +49,7 @@ public:
         if (!line_) return;
         const std::string text = line_->Update(done, std::chrono::steady_clock::now() - start_);
         // Before the line is written, so that Ctrl+C blanks all of it even while it is.
-        BlankOnInterrupt(line_->ShownLength());
+        BlankOnInterrupt(line_->shown_length());
         Show(text);
     }
     void Erase() {
@@ -107,6 +109,64 @@ int SavePicture(PictureFile& picture_file, const TImage& image, int status) {
     return status;
 }
 
+// How the trace went out: 0 or the code of the failed write, and what draws on the image the
+// picture it leaves, that of the last run or of the one a failed write cut short.
+struct TraceWritten {
+    int code = kNoError;
+    std::function<void()> draw_picture;
+};
+
+// A file or a pipe: the trace is made and written on threads of their own, and the picture
+// made again after.
+TraceWritten WriteOnThreads(const TraceOptions& options, OutputDevice& device, TImage& image) {
+    int code = kNoError;
+    CutPoint stop;
+    {
+        BatchedTrace trace(device, options.keys, options.width, Makers(), options.format);
+        Progress progress(options.keys);
+        // The line moves on as the keys do: a reader that stalls the trace stalls it.
+        std::int64_t keys_written = 0;
+        while (!trace.Wait(ProgressLine::kRewriteEvery)) {
+            if (const std::int64_t keys = trace.KeysWritten(); keys != keys_written) {
+                keys_written = keys;
+                progress.KeysDone(keys);
+            }
+        }
+        code = trace.Code();
+        stop = trace.Stop();
+    }
+    return {code, [&image, format = options.format, keys = options.keys, stop] {
+                DrawCutRun(image, format, keys, stop);
+            }};
+}
+
+// A terminal, the null device, or no standard output at all: line by line, on this thread.
+// Only the picture of the last run is kept, and without a picture none: drawing the others
+// would change no pixel of it.
+TraceWritten WriteLineByLine(const TraceOptions& options, TextOutput& output, TImage& image,
+                             bool picture) {
+    const auto cycle = std::make_shared<KeyCycle>(
+        image, output, picture ? Plotting::kLatestRun : Plotting::kNone, options.format);
+    cycle->Start();
+    int code = kNoError;
+    {
+        Progress progress(options.keys);
+        try {
+            if (options.format == TraceFormat::kCsv) WriteCsvHeader(output);
+            for (std::int64_t key = 0; key < options.keys; ++key) {
+                cycle->RunKey();
+                progress.KeysDone(key + 1);
+            }
+            // After a failure the rest of the buffer is dropped, not written: what reached
+            // standard output stays an exact prefix of the trace.
+            code = output.Close();
+        } catch (const EInOutError& error) {
+            code = error.ErrorCode;
+        }
+    }
+    return {code, [cycle] { cycle->DrawLatestRun(); }};
+}
+
 int Run(int argc, char** argv) {
     StartProcess();
 
@@ -132,58 +192,15 @@ int Run(int argc, char** argv) {
     }
 
     TImage image(options.width, options.height);
-    int code = kNoError;
     OutputDevice& standard_output = StandardOutput();
-    if (options.keys > 0 && standard_output.Open() == kNoError &&
-        !standard_output.IsCharacterDevice()) {
-        // A file or a pipe: the trace is made and written on threads of their own, and the
-        // picture of the last run, or of the one a failed write cut short, made again after.
-        CutPoint stop;
-        {
-            BatchedTrace trace(standard_output, options.keys, options.width, Makers(),
-                               options.format);
-            Progress progress(options.keys);
-            // The line moves on as the keys do: a reader that stalls the trace stalls it.
-            std::int64_t keys_written = 0;
-            while (!trace.Wait(ProgressLine::kRewriteEvery)) {
-                if (const std::int64_t keys = trace.KeysWritten(); keys != keys_written) {
-                    keys_written = keys;
-                    progress.KeysDone(keys);
-                }
-            }
-            code = trace.Code();
-            stop = trace.Stop();
-        }
-        const int status = WriteFailure(code, picture_file.get());
-        if (!picture_file) return status;
-        DrawCutRun(image, options.format, options.keys, stop);
-        return SavePicture(*picture_file, image, status);
-    }
-
-    // A terminal, the null device, or no standard output at all: line by line, on this
-    // thread. Only the picture of the last run is saved, and without --picture none: drawing
-    // the others would change no pixel of it.
-    KeyCycle cycle(image, output, picture_file ? Plotting::kLatestRun : Plotting::kNone,
-                   options.format);
-    cycle.Start();
-    {
-        Progress progress(options.keys);
-        try {
-            if (options.format == TraceFormat::kCsv) WriteCsvHeader(output);
-            for (std::int64_t key = 0; key < options.keys; ++key) {
-                cycle.RunKey();
-                progress.KeysDone(key + 1);
-            }
-            // After a failure the rest of the buffer is dropped, not written: what reached
-            // standard output stays an exact prefix of the trace.
-            code = output.Close();
-        } catch (const EInOutError& error) {
-            code = error.ErrorCode;
-        }
-    }
-    const int status = WriteFailure(code, picture_file.get());
+    const bool on_threads = options.keys > 0 && standard_output.Open() == kNoError &&
+                            !standard_output.IsCharacterDevice();
+    const TraceWritten written =
+        on_threads ? WriteOnThreads(options, standard_output, image)
+                   : WriteLineByLine(options, output, image, picture_file != nullptr);
+    const int status = WriteFailure(written.code, picture_file.get());
     if (!picture_file) return status;
-    cycle.DrawLatestRun();
+    written.draw_picture();
     return SavePicture(*picture_file, image, status);
 }
 

@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "orbit_drawing.h"
+#include "orbit_run.h"
+#include "real_text.h"
 #include "shortest_decimal.h"
 
 namespace orbits {

@@ -1,10 +1,13 @@
+#include "orbit_run.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "orbit_drawing.h"
+#include "real_text.h"
+#include "trace_line.h"
 
 namespace orbits {
 

@@ -4,13 +4,15 @@
 // in software rather than with `long double`, whose width and behaviour vary by compiler,
 // CPU and emulator.
 
+#include "real_text.h"
+
 #include <array>
 #include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 
-#include "orbit_drawing.h"
+#include "byte_order.h"
 #include "uint128.h"
 
 namespace orbits {

@@ -4,6 +4,9 @@
 // and the reduction that follows every map. All of it is exact in double precision for the
 // values an orbit produces (multiples of 2^-32 in [0, 2]), so the same orbit comes out on
 // every compiler and CPU.
+//
+// Errors: none. Every function here is defined for every value it can be given; there is
+// nothing to report and nothing is thrown.
 
 #include <cstdint>
 

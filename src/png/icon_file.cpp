@@ -1,8 +1,8 @@
 #include "icon_file.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace orbits {
 
@@ -28,11 +28,11 @@ std::size_t RowBytes(int width, int bits_per_pixel) {
 
 }  // namespace
 
-std::vector<std::uint8_t> IconFile(const Bitmap& picture) {
+std::string IconFile(const Bitmap& picture, std::vector<std::uint8_t>& file) {
     const int width = picture.width(), height = picture.height();
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-        throw std::invalid_argument("an icon is 1 to 256 pixels on each side, not " +
-                                    std::to_string(width) + "x" + std::to_string(height));
+        return "an icon is 1 to 256 pixels on each side, not " + std::to_string(width) + "x" +
+               std::to_string(height);
     }
     std::vector<Color> palette;
     std::vector<std::uint8_t> indices;  // one per pixel, rows from the top
@@ -43,8 +43,7 @@ std::vector<std::uint8_t> IconFile(const Bitmap& picture) {
             auto found = std::find(palette.begin(), palette.end(), colour);
             if (found == palette.end()) {
                 if (palette.size() == kMaxColours) {
-                    throw std::invalid_argument(
-                        "an icon of 4 bits per pixel has at most 16 colours");
+                    return "an icon of 4 bits per pixel has at most 16 colours";
                 }
                 found = palette.insert(palette.end(), colour);
             }
@@ -101,7 +100,8 @@ std::vector<std::uint8_t> IconFile(const Bitmap& picture) {
     }
     // The transparency mask, also from the bottom up: all 0, every pixel opaque.
     out.insert(out.end(), mask_row * height, 0);
-    return out;
+    file = std::move(out);
+    return {};
 }
 
 }  // namespace orbits

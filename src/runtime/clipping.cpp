@@ -1,7 +1,6 @@
 #include "clipping.h"
 
 #include <cstdlib>
-#include <utility>
 
 #include "line_walk.h"
 #include "uint128.h"
@@ -30,10 +29,9 @@ std::int64_t FirstStepReaching(const LineWalk& walk, std::int64_t offset) {
 }
 
 // The offsets along an axis, counted in the walk's direction from `start`, that stay inside
-// [0, size): half-open.
-std::pair<std::int64_t, std::int64_t> InsideOffsets(std::int64_t start, int sign,
-                                                    std::int64_t size) {
-    return sign > 0 ? std::pair{-start, size - start} : std::pair{start - size + 1, start + 1};
+// [0, size). Against the axis, offset o stands at start - o, inside for start - size < o <= start.
+IndexRange InsideOffsets(std::int64_t start, int sign, std::int64_t size) {
+    return sign > 0 ? IndexRange{-start, size - start} : IndexRange{start - size + 1, start + 1};
 }
 
 // ClipLine for a line with an end outside the surface. The walk's major coordinate bounds k
@@ -45,13 +43,11 @@ std::pair<std::int64_t, std::int64_t> InsideOffsets(std::int64_t start, int sign
     if (walk.steps == 0) return {};
     const std::int64_t major_size = walk.x_major ? size.width : size.height;
     const std::int64_t minor_size = walk.x_major ? size.height : size.width;
-    const auto [major_begin, major_end] =
-        InsideOffsets(walk.major_start(), walk.major_sign, major_size);
-    const auto [minor_begin, minor_end] =
-        InsideOffsets(walk.minor_start(), walk.minor_sign, minor_size);
+    const IndexRange major = InsideOffsets(walk.major_start(), walk.major_sign, major_size);
+    const IndexRange minor = InsideOffsets(walk.minor_start(), walk.minor_sign, minor_size);
     const std::int64_t begin =
-        std::max({std::int64_t{0}, major_begin, FirstStepReaching(walk, minor_begin)});
-    const std::int64_t end = std::min({walk.steps, major_end, FirstStepReaching(walk, minor_end)});
+        std::max({std::int64_t{0}, major.begin, FirstStepReaching(walk, minor.begin)});
+    const std::int64_t end = std::min({walk.steps, major.end, FirstStepReaching(walk, minor.end)});
     return begin < end ? IndexRange{begin, end} : IndexRange{};
 }
 

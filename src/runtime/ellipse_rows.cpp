@@ -16,12 +16,7 @@ namespace {
 // the arithmetic below widens to 64 and, for such products, to 128 bits (UInt128, so the
 // products are arranged to be non-negative).
 
-// Floor and ceiling of a / b for b > 0 and a of either sign (built-in division truncates).
-template <typename T>
-T FloorDiv(T a, T b) {
-    const T quotient = a / b;
-    return (a % b != 0 && a < 0) ? quotient - 1 : quotient;
-}
+// The ceiling of a / b for b > 0 and a of either sign (built-in division truncates).
 template <typename T>
 T CeilDiv(T a, T b) {
     const T quotient = a / b;
@@ -75,9 +70,11 @@ Span EllipseRow(const Rect& box, std::int64_t y) {
         static_cast<std::uint64_t>(std::abs(2 * y + 1 - box.top - std::int64_t{box.bottom}));
     const UInt128 bound = static_cast<UInt128>(w * w) * (h * h - v * v);
     const auto u_max = static_cast<std::int64_t>(ISqrt(bound) / h);  // <= w < 2^32
+    // The run is the columns x with |2x - twice_centre| <= u_max: from the first x with
+    // 2x >= twice_centre - u_max up to the first x with 2x > twice_centre + u_max.
     const std::int64_t twice_centre = std::int64_t{box.left} + box.right - 1;
     return {CeilDiv<std::int64_t>(twice_centre - u_max, 2),
-            FloorDiv<std::int64_t>(twice_centre + u_max, 2)};
+            CeilDiv<std::int64_t>(twice_centre + u_max + 1, 2)};
 }
 
 // What an ellipse looks like depends on the size of its box only, so the rows of the last size
@@ -91,7 +88,7 @@ const EllipsePainter::ShapeOfSize& EllipsePainter::ShapeOf(int width, int height
     for (int y = 0; y < height; ++y) {
         const Span below = EllipseRow(box, y + 1);
         const Span inner = here.Empty() ? kNoSpan : InnerSpan(above, here, below);
-        // Offsets within [0, width) when not empty; an empty span stays empty (kNoSpan's ends
+        // Offsets within [0, width] when not empty; an empty span stays empty (kNoSpan's ends
         // become kShapeMaxWidth and -1).
         auto narrow = [](std::int64_t v) {
             return static_cast<int>(std::clamp<std::int64_t>(v, -1, kShapeMaxWidth));
@@ -127,11 +124,11 @@ std::int64_t EllipsePainter::Paint(Bitmap& bitmap, Rect box, Color outline, Colo
             }
         };
         if (inner.Empty()) {
-            put(here.left, here.right + 1, outline_rgb);
+            put(here.left, here.right, outline_rgb);
         } else {
             put(here.left, inner.left, outline_rgb);
-            put(inner.left, inner.right + 1, fill_rgb);
-            put(inner.right + 1, here.right + 1, outline_rgb);
+            put(inner.left, inner.right, fill_rgb);
+            put(inner.right, here.right, outline_rgb);
         }
     };
 

@@ -11,10 +11,10 @@
 
 namespace orbits {
 
-// A closed range of columns; empty when left > right.
+// Half-open: right is the first column outside the run. Empty when right <= left.
 struct Span {
     std::int64_t left, right;
-    bool Empty() const { return left > right; }
+    bool Empty() const { return right <= left; }
 };
 inline constexpr Span kNoSpan{std::numeric_limits<std::int64_t>::max(),
                               std::numeric_limits<std::int64_t>::min()};
@@ -35,9 +35,10 @@ public:
     std::int64_t Paint(Bitmap& bitmap, Rect box, Color outline, Color fill);
 
 private:
-    // Per row of a box of one size: the columns of its pixels relative to the box's left edge.
+    // Per row of a box of one size: the columns of its pixels relative to the box's left edge,
+    // as the half-open runs [left, right) and, inside it, the fill's [inner_left, inner_right).
     struct RowShape {
-        int left, inner_left, inner_right, right;  // closed ranges; empty when left > right
+        int left, inner_left, inner_right, right;
     };
     struct ShapeOfSize {
         int width = 0, height = 0;

@@ -19,14 +19,14 @@ void TextOutput::WriteFillingBuffer(std::string_view piece) {
 }
 
 void TextOutput::RaiseIoError() {
-    const int code = error_;
-    error_ = kNoError;
+    const int code = io_result_;
+    io_result_ = kNoError;
     throw EInOutError(code);
 }
 
 int TextOutput::Close() {
     if (used_ > 0 && EnsureOpen()) FlushBuffer();
-    return error_;
+    return io_result_;
 }
 
 bool TextOutput::EnsureOpen() {
@@ -55,7 +55,7 @@ bool TextOutput::FlushBuffer() {
 void TextOutput::Fail(int code) {
     // The first failure since the last check is the one reported; a later one is usually
     // its consequence.
-    if (error_ == kNoError) error_ = code;
+    if (io_result_ == kNoError) io_result_ = code;
 }
 
 }  // namespace orbits

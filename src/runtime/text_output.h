@@ -62,10 +62,10 @@ public:
     }
     // Raises EInOutError when a write failed since the last check, and clears the code.
     void CheckIoResult() {
-        if (error_ != kNoError) RaiseIoError();
+        if (io_result_ != kNoError) RaiseIoError();
     }
     // The pending code without raising or clearing it.
-    int IoResult() const { return error_; }
+    int io_result() const { return io_result_; }
     // Writes out what is buffered: 0, or the code of the failure (then also pending). A code
     // still pending from an earlier unchecked failure is returned too, so the caller learns
     // that the text is incomplete. The descriptor itself stays open: the stream may go on.
@@ -93,7 +93,7 @@ private:
     OutputDevice& device_;
     State state_ = State::kUnopened;
     int open_error_ = kNoError;
-    int error_ = kNoError;
+    int io_result_ = kNoError;
     const std::size_t block_size_;
     std::size_t used_ = 0;
     std::unique_ptr<char[]> buffer_;  // another of the same size after a device took it

@@ -13,7 +13,6 @@ enum class Held { kEither, kYes, kNo };
 // One row: a stroke matches when its kind is among `kinds` (any kind when `any_kind`), it
 // typed a character or none as `typed_text` says, and its modifiers are as given.
 struct KeyRule {
-    const char* why;
     bool any_kind;
     std::span<const KeyKind> kinds;
     Held typed_text, ctrl, alt;
@@ -26,19 +25,16 @@ constexpr KeyKind kTabKey[] = {KeyKind::kTab};
 
 // Asked in order: the first row that matches decides.
 constexpr KeyRule kRules[] = {
-    {"types no character", true, {}, Held::kNo, Held::kEither, Held::kEither, false},
-    {"moves, edits or is a function key, whatever character it gives", false, kKeysThatNeverType,
-     Held::kEither, Held::kEither, Held::kEither, false},
-    {"Tab without Ctrl moves the focus", false, kTabKey, Held::kEither, Held::kNo, Held::kEither,
-     false},
-    {"Alt without Ctrl is the system's menu key",
-     true,
-     {},
-     Held::kEither,
-     Held::kNo,
-     Held::kYes,
-     false},
-    {"types a character", true, {}, Held::kYes, Held::kEither, Held::kEither, true},
+    // Types no character.
+    {true, {}, Held::kNo, Held::kEither, Held::kEither, false},
+    // Moves, edits or is a function key, whatever character it gives.
+    {false, kKeysThatNeverType, Held::kEither, Held::kEither, Held::kEither, false},
+    // Tab without Ctrl moves the focus.
+    {false, kTabKey, Held::kEither, Held::kNo, Held::kEither, false},
+    // Alt without Ctrl is the system's menu key.
+    {true, {}, Held::kEither, Held::kNo, Held::kYes, false},
+    // Types a character.
+    {true, {}, Held::kYes, Held::kEither, Held::kEither, true},
 };
 
 bool Matches(Held condition, bool value) {

@@ -5,6 +5,11 @@
 // reports an error escaping that handler in a modal error box. It is the same code on every
 // system (form.cpp); what only a system can do, it asks of that system's native window
 // (native_window.h).
+//
+// Errors: the window raises none. Whatever the key handler lets out (EInOutError, or any other
+// std::exception) is caught where the character is dispatched and shown in the error box, and
+// the window goes on. A system that cannot open a window at all ends the program in its
+// backend (OpenNativeWindow).
 
 #include <functional>
 #include <memory>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "key_cycle.h"
+#include "orbit_run.h"
 #include "support/fake_device.h"
 
 namespace orbits {

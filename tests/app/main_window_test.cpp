@@ -8,6 +8,7 @@
 #include <string>
 
 #include "key_cycle.h"
+#include "main_icon.h"
 #include "memory_platform.h"
 #include "memory_window.h"
 #include "support/fake_device.h"

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "system.h"
+
 namespace orbits {
 namespace {
 
@@ -101,11 +103,25 @@ TEST(ProgressLine, OnceShownItStaysUntilErased) {
     ASSERT_NE(line.Update(100, milliseconds(500)), "");
     // The estimate falls below a second, but a line that is up is kept up to date.
     EXPECT_EQ(line.Update(999, milliseconds(750)), "\rorbits-trace: 999 of 1,000 keys, 1 s left");
-    EXPECT_EQ(line.ShownLength(), 41u);
+    EXPECT_EQ(line.shown_length(), 41u);
     const std::string erase = line.Erase();
     EXPECT_EQ(erase, "\r" + std::string(41, ' ') + "\r");
-    EXPECT_EQ(line.ShownLength(), 0u);
+    EXPECT_EQ(line.shown_length(), 0u);
     EXPECT_EQ(line.Erase(), "") << "erased once";
+}
+
+// The blanking every system writes, the signal handler's in pieces from a constant: lengths
+// around the constant's 32 blanks, where a piece too long or too short would show.
+TEST(WriteBlanking, IsCarriageReturnBlanksCarriageReturnAtEveryLength) {
+    for (const std::size_t length : {1u, 31u, 32u, 33u, 64u, 65u, 200u}) {
+        SCOPED_TRACE(length);
+        std::string text;
+        WriteBlanking(length, [&](const char* bytes, std::size_t count) {
+            EXPECT_GE(count, 1u);
+            text.append(bytes, count);
+        });
+        EXPECT_EQ(text, "\r" + std::string(length, ' ') + "\r");
+    }
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "orbit_drawing.h"
+#include "orbit_run.h"
+#include "real_text.h"
 #include "shortest_decimal.h"
 #include "support/fake_device.h"
 

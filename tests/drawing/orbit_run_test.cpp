@@ -1,11 +1,13 @@
+#include "orbit_run.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "orbit_drawing.h"
 #include "support/fake_device.h"
 #include "support/trace_lines.h"
+#include "trace_line.h"
 
 namespace orbits {
 namespace {
@@ -183,7 +185,7 @@ TEST(DrawOrbit, FailedWriteLeavesAtOnce) {
     for (int i = 0; i < 4; ++i) before.NextRandom();
     EXPECT_EQ(run.random.RandomSeed, before.RandomSeed);
     EXPECT_EQ(run.image.canvas()->pen_position().x, 2 * PlotStep);
-    EXPECT_EQ(run.output.IoResult(), kNoError) << "the check clears the code";
+    EXPECT_EQ(run.output.io_result(), kNoError) << "the check clears the code";
 }
 
 TEST(DrawOrbit, FailedEmptyLineIsReported) {

@@ -1,3 +1,5 @@
+#include "real_text.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,7 +11,6 @@
 #include <random>
 #include <string>
 
-#include "orbit_drawing.h"
 #include "support/real_text_reference.h"
 
 namespace orbits {

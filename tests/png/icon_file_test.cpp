@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "main_icon.h"
@@ -44,7 +44,8 @@ struct IconReader {
 
 TEST(IconFile, IsTheMainIconPixelForPixelIn4Bits) {
     const Bitmap icon = MainIcon();
-    const std::vector<std::uint8_t> bytes = IconFile(icon);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(IconFile(icon, bytes), "");
     const IconReader file{bytes};
     // Directory: reserved, type icon, one image; its entry: 32 x 32, 16 colours, 1 plane,
     // 4 bits, the image's size and where it starts.
@@ -79,7 +80,8 @@ TEST(IconFile, PadsEveryRowTo4BytesAndStoresTheBottomRowFirst) {
     Bitmap picture(3, 2, kWhite);
     picture.set_pixel(0, 0, kRed);    // top row: red, white, white
     picture.set_pixel(2, 1, kBlack);  // bottom row: white, white, black
-    const std::vector<std::uint8_t> bytes = IconFile(picture);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(IconFile(picture, bytes), "");
     // Palette in order of appearance: red 0, white 1, black 2.
     const std::size_t palette = 22 + 40;
     const std::vector<std::uint8_t> expected_palette = {0, 0, 255, 0, 255, 255, 255, 0, 0, 0, 0, 0};
@@ -99,12 +101,15 @@ TEST(IconFile, RefusesWhatOneImageOf4BitsCannotHold) {
     struct Case {
         const char* name;
         int width, height, colours;
-        bool fits;
+        const char* refusal;  // empty when it fits
     };
     const Case cases[] = {
-        {"16 colours", 16, 1, 16, true},       {"17 colours", 17, 1, 17, false},
-        {"256 pixels wide", 256, 1, 1, true},  {"257 pixels wide", 257, 1, 1, false},
-        {"257 pixels high", 1, 257, 1, false}, {"empty", 0, 0, 0, false},
+        {"16 colours", 16, 1, 16, ""},
+        {"17 colours", 17, 1, 17, "an icon of 4 bits per pixel has at most 16 colours"},
+        {"256 pixels wide", 256, 1, 1, ""},
+        {"257 pixels wide", 257, 1, 1, "an icon is 1 to 256 pixels on each side, not 257x1"},
+        {"257 pixels high", 1, 257, 1, "an icon is 1 to 256 pixels on each side, not 1x257"},
+        {"empty", 0, 0, 0, "an icon is 1 to 256 pixels on each side, not 0x0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,12 +117,14 @@ TEST(IconFile, RefusesWhatOneImageOf4BitsCannotHold) {
         for (int i = 0; i < c.colours; ++i) {
             picture.set_pixel(i, 0, {static_cast<std::uint8_t>(i), 0, 0});
         }
-        if (c.fits) {
-            const std::vector<std::uint8_t> bytes = IconFile(picture);
+        const std::vector<std::uint8_t> before = {1, 2, 3};
+        std::vector<std::uint8_t> bytes = before;
+        EXPECT_EQ(IconFile(picture, bytes), c.refusal);
+        if (c.refusal[0] == '\0') {
             // A side of 256 is written as 0 in the directory.
             EXPECT_EQ(bytes.at(6), c.width % 256);
         } else {
-            EXPECT_THROW(IconFile(picture), std::invalid_argument);
+            EXPECT_EQ(bytes, before) << "a picture refused leaves the file as it was";
         }
     }
 }

@@ -222,11 +222,11 @@ TEST(TextOutput, CheckRaisesOnceThenClearsAndTheFirstCodeWins) {
     EXPECT_EQ(CheckedCode(output), kNoError);
 
     output.Write(std::string(128, 'a'));
-    EXPECT_EQ(output.IoResult(), kDiskFull);
-    EXPECT_EQ(output.IoResult(), kDiskFull) << "reading the code does not clear it";
+    EXPECT_EQ(output.io_result(), kDiskFull);
+    EXPECT_EQ(output.io_result(), kDiskFull) << "reading the code does not clear it";
     device.code = kFileAccessDenied;
     output.Write(std::string(128, 'b'));
-    EXPECT_EQ(output.IoResult(), kDiskFull) << "a second failure before the check";
+    EXPECT_EQ(output.io_result(), kDiskFull) << "a second failure before the check";
 
     EXPECT_THROW(
         {
@@ -238,7 +238,7 @@ TEST(TextOutput, CheckRaisesOnceThenClearsAndTheFirstCodeWins) {
             }
         },
         EInOutError);
-    EXPECT_EQ(output.IoResult(), kNoError);
+    EXPECT_EQ(output.io_result(), kNoError);
     EXPECT_NO_THROW(output.CheckIoResult());
 
     output.Write(std::string(128, 'c'));

@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "orbit_drawing.h"
+#include "real_text.h"
 
 namespace orbits::testing {
 

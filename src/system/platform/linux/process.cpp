@@ -137,15 +137,8 @@ void WriteFromHandler(const char* bytes, std::size_t count) {
 extern "C" void BlankAndEnd(int signal_number) {
     const int saved_errno = errno;
     if (g_remove.exchange(false)) ::unlink(g_remove_path);
-    if (std::size_t left = g_blank_length.load(); left > 0) {
-        static constexpr char kBlanks[] = "                                ";
-        WriteFromHandler("\r", 1);
-        while (left > 0) {
-            const std::size_t count = std::min(left, sizeof kBlanks - 1);
-            WriteFromHandler(kBlanks, count);
-            left -= count;
-        }
-        WriteFromHandler("\r", 1);
+    if (const std::size_t length = g_blank_length.load(); length > 0) {
+        WriteBlanking(length, WriteFromHandler);
     }
     errno = saved_errno;
     ::raise(signal_number);

@@ -16,6 +16,7 @@
 
 #include "handle_device.h"
 #include "system.h"
+#include "system_words.h"
 #include "wide_text.h"
 
 namespace orbits {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "io_error.h"
-#include "wide_text.h"
 
 namespace orbits {
 
@@ -31,25 +30,6 @@ int IoErrorCodeFromWindowsError(DWORD error) {
 DWORD WindowsErrorOfIoErrorCode(int code) {
     if (code >= kSystemErrorBase) return static_cast<DWORD>(code - kSystemErrorBase);
     return code == kFileNotOpenForOutput ? ERROR_INVALID_HANDLE : 0;
-}
-
-std::string WindowsErrorWords(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (length == 0) {
-        if (text) ::LocalFree(text);
-        return {};
-    }
-    std::wstring words(text, length);
-    ::LocalFree(text);
-    // The system's texts are sentences with a line end: the words alone go in parentheses.
-    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' ||
-                              words.back() == L' ' || words.back() == L'.')) {
-        words.pop_back();
-    }
-    return Utf8Text(words);
 }
 
 HandleDevice::HandleDevice(DWORD standard_handle) : standard_handle_(standard_handle) {}

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <span>
-#include <string>
 
 #include "output_device.h"
 
@@ -22,10 +21,6 @@ int IoErrorCodeFromWindowsError(DWORD error);
 // The other way: the system's error behind an I/O error code (ERROR_INVALID_HANDLE for "not
 // open for output"), or 0 for a code whose text is the runtime's own.
 DWORD WindowsErrorOfIoErrorCode(int code);
-
-// The system's words for its error `error`, without the full stop and line end it gives them
-// with; empty where it has none.
-std::string WindowsErrorWords(DWORD error);
 
 // Writes with WriteFile and nothing else: no console API, so the bytes reach a console, a
 // file or a pipe unchanged, line ends included. A write that makes no progress is a full

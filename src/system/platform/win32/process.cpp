@@ -11,6 +11,7 @@
 #include "handle_device.h"
 #include "io_error.h"
 #include "system.h"
+#include "system_words.h"
 #include "wide_text.h"
 
 namespace orbits {
@@ -104,9 +105,9 @@ std::atomic<std::size_t> g_blank_length{0};
 BOOL WINAPI BlankAndPassOn(DWORD event) {
     const std::size_t length = g_blank_length.load();
     if ((event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) && length > 0) {
-        std::string blank(length + 2, ' ');
-        blank.front() = '\r';
-        blank.back() = '\r';
+        std::string blank;
+        WriteBlanking(length,
+                      [&](const char* bytes, std::size_t count) { blank.append(bytes, count); });
         DWORD written = 0;
         ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), blank.data(),
                     static_cast<DWORD>(blank.size()), &written, nullptr);

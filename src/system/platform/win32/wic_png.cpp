@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "png_file.h"
-#include "wide_text.h"
+#include "system_words.h"
 
 namespace orbits {
 
@@ -60,20 +60,7 @@ private:
 
 // "the system's image encoder cannot WHAT (its words for `result`, or the number)".
 std::string EncoderFailure(const char* what, HRESULT result) {
-    std::string reason;
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (length > 0) {
-        std::wstring words(text, length);
-        while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' ||
-                                  words.back() == L' ' || words.back() == L'.')) {
-            words.pop_back();
-        }
-        reason = Utf8Text(words);
-    }
-    if (text) ::LocalFree(text);
+    std::string reason = WindowsErrorWords(static_cast<DWORD>(result));
     if (reason.empty()) {
         char number[16];
         std::snprintf(number, sizeof number, "0x%08lX", static_cast<unsigned long>(result));

@@ -12,6 +12,7 @@
 #include "handle_device.h"
 #include "io_error.h"
 #include "system.h"
+#include "system_words.h"
 
 namespace {
 

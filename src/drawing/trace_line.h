@@ -1,0 +1,19 @@
+#pragma once
+
+// The trace's numbered line, one a step of a run, and how many bytes a run's lines take.
+
+#include <cstdint>
+
+#include "text_output.h"
+
+namespace orbits {
+
+// Writes the trace line of step `index` with value `a`: the index right-aligned in three
+// columns (wider when it needs more), " : ", RealText(a), line end.
+void WriteTraceLine(TextOutput& output, int index, double a);
+
+// The bytes a run writes for an image `width` wide (>= 0): its lines and the empty line after
+// them. It depends on nothing else, so every run on one image is as long as the first.
+std::int64_t RunTextLength(int width);
+
+}  // namespace orbits
