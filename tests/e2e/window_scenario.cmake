@@ -2,9 +2,10 @@
 #
 #   window_scenario_tests(PREFIX DRIVER [OWN_CASES] [PROPERTIES PROPERTY VALUE...])
 #
-# registers PREFIX_NAME for every case the scenario lists for the system (DRIVER's name before
-# _driver.py), running the Python DRIVER with that case's arguments, and with OWN_CASES every
-# case of the driver's own, which `DRIVER --list` lists: what only that system does or meets. Among the
+# registers PREFIX_NAME for every case the scenario lists for the system (DRIVER's name
+# before _driver.py), running the Python DRIVER with that case's arguments, and with OWN_CASES
+# every case of the driver's own, which `DRIVER --list` lists: what only that system does or
+# meets. Among the
 # scenario's cases are PREFIX_skipped_STEP, one for each step the scenario's table says the
 # system cannot do: a case that ends as a skip with its reason (status 77), so that ctest's
 # summary counts it. PROPERTIES go to every one of them (environment, labels, time limit,
