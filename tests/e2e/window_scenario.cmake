@@ -5,12 +5,11 @@
 # registers PREFIX_NAME for every case the scenario lists for the system (DRIVER's name
 # before _driver.py), running the Python DRIVER with that case's arguments, and with OWN_CASES
 # every case of the driver's own, which `DRIVER --list` lists: what only that system does or
-# meets. Among the
-# scenario's cases are PREFIX_skipped_STEP, one for each step the scenario's table says the
-# system cannot do: a case that ends as a skip with its reason (status 77), so that ctest's
-# summary counts it. PROPERTIES go to every one of them (environment, labels, time limit,
-# fixtures). The lists are read at configure; an edit of the scenario or of a driver
-# configures again.
+# meets. Among the scenario's cases are PREFIX_skipped_STEP, one for each step the scenario's
+# table says the system cannot do: a case that ends as a skip with its reason (status 77), so
+# that ctest's summary counts it. PROPERTIES go to every one of them (environment, labels,
+# time limit, fixtures). The lists are read at configure; an edit of the scenario or of a
+# driver configures again.
 # Debian's python3, for which python3-selenium is installed, whatever python3 the PATH finds;
 # -B: running the tests writes nothing into the source tree.
 
