@@ -11,6 +11,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
 
 from reference import CLIENT_SIZES, Failure, expect, orbits_trace, size_text, wait_until
 from window_scenario import CannotDo, Driver
@@ -48,11 +49,19 @@ def start_xvfb(work, screen='1280x1024x24', dpi=96):
             ['Xvfb', '-displayfd', str(number_in), '-screen', '0', screen, '-dpi', str(dpi),
              '-nolisten', 'tcp', '-noreset', '-r'], pass_fds=[number_in], stdout=log, stderr=log)
     os.close(number_in)
-    # The server writes its display's number once it listens; a server that ends first
-    # closes the pipe with nothing written.
-    ready, _, _ = select.select([number_out], [], [], 20)
-    number = os.read(number_out, 64).decode().strip() if ready else ''
+    # The server writes its display's number and a newline once it listens; a server that ends
+    # first closes the pipe. The reading end stays open until the line is whole: the server
+    # ends when it cannot write all of it.
+    said = b''
+    deadline = time.monotonic() + 20
+    while not said.endswith(b'\n'):
+        ready, _, _ = select.select([number_out], [], [], max(0, deadline - time.monotonic()))
+        piece = os.read(number_out, 64) if ready else b''
+        if not piece:
+            break
+        said += piece
     os.close(number_out)
+    number = said.decode().strip() if said.endswith(b'\n') else ''
     if not number:
         server.kill()
         server.wait()
@@ -182,6 +191,8 @@ class XWindowDriver(Driver):
         keyboard."""
         # The program reports every error box it shows there (ORBITS_BOX_REPORT).
         self.environment['ORBITS_BOX_REPORT'] = self.box_report_name()
+        # The X server may give a new program the window ids of one that has ended.
+        self.boxes_seen = []
         command = ['env', '--default-signal=INT,HUP', 'prlimit',
                    f'--fsize={file_size_limit}:unlimited', *(command or self.command())]
         errors = open(os.path.join(self.work, 'orbits.err'), 'wb')
