@@ -21,7 +21,7 @@ sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', 
 
 import linux_cases  # noqa: E402
 from reference import CLIENT_SIZES, Failure, expect, expect_equal, expect_trace  # noqa: E402
-from reference import orbits_trace, size_text, wait_until  # noqa: E402
+from reference import orbits_trace, read_file, size_text, wait_until  # noqa: E402
 from window_scenario import CannotDo, main, step  # noqa: E402
 from x_display import XWindowDriver, keys, run, window_info, x_tool, xdotool  # noqa: E402
 
@@ -151,11 +151,6 @@ class X11Driver(XWindowDriver):
             raise Failure(f'status {status}, said {said!r}; expected 0 and nothing')
 
 
-def read(path):
-    with open(path, 'rb') as file:
-        return file.read()
-
-
 def desktop_dpi(driver, screen_dpi, desktop_dpi):
     """A desktop that scales its text sets Xft.dpi among the X server's resources (xrdb), and
     the window follows it rather than the screen's own resolution: on a screen of `screen_dpi`
@@ -180,7 +175,7 @@ def desktop_dpi(driver, screen_dpi, desktop_dpi):
     keys('a')
     driver.expect_picture(1, size)
     expect_equal(driver.close()[0], 0, 'the exit status')
-    expect_trace(read(driver.trace_path), orbits_trace(1, size), 'the trace')
+    expect_trace(read_file(driver.trace_path), orbits_trace(1, size), 'the trace')
 
 
 def under_window_manager(driver):
@@ -221,7 +216,7 @@ def under_window_manager(driver):
     keys('c')
     driver.expect_picture(3)
     expect_equal(driver.close()[0], 0, 'the exit status')
-    expect_trace(read(driver.trace_path), orbits_trace(3), 'the trace')
+    expect_trace(read_file(driver.trace_path), orbits_trace(3), 'the trace')
 
 
 def without_display(driver):
@@ -249,14 +244,14 @@ def display_lost(driver):
     step('one key: on a file the last 11 bytes of its 2699 wait in the buffer')
     keys('a')
     driver.expect_picture(1)
-    expect_equal(len(read(driver.trace_path)), 2688, 'bytes written')
+    expect_equal(len(read_file(driver.trace_path)), 2688, 'bytes written')
 
     step('the X server ends')
     driver.servers[0].terminate()
     expect_equal(driver.wait_exit(15, 'the X server ended'), 1, 'the exit status')
     expect('orbits: X I/O error' in driver.said().splitlines(),
            f'no message about the display: {driver.said()!r}')
-    expect_trace(read(driver.trace_path), orbits_trace(1), 'the trace')
+    expect_trace(read_file(driver.trace_path), orbits_trace(1), 'the trace')
 
 
 # What only this window does or meets, then the Linux platform's cases, by name; and the tests

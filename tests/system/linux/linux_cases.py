@@ -9,16 +9,12 @@ import signal
 import subprocess
 import tempfile
 
-from reference import Failure, expect, expect_equal, expect_trace, orbits_trace, wait_until
+from reference import (Failure, expect, expect_equal, expect_trace, orbits_trace, read_file,
+                       wait_until)
 from window_scenario import Skip, step
 from x_display import keys, x_tool
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def read(path):
-    with open(path, 'rb') as file:
-        return file.read()
 
 
 def stdout_terminal(driver):
@@ -34,12 +30,12 @@ def stdout_terminal(driver):
         keys('a')
         driver.expect_picture(count)
         expected = orbits_trace(count)
-        wait_until(lambda: read(shown) == expected,
+        wait_until(lambda: read_file(shown) == expected,
                    f'the terminal to show the trace of {count} keys', timeout=5)
     step('close: status 0, nothing more')
     status, said = driver.close()
     expect_equal(status, 0, f'the exit status (standard error: {said!r})')
-    expect_trace(read(shown), orbits_trace(2), 'what the terminal shows')
+    expect_trace(read_file(shown), orbits_trace(2), 'what the terminal shows')
 
 
 def failing_key(driver, key):
@@ -93,7 +89,7 @@ def stdout_faults(driver):
     keys('a')
     expect_equal(head.wait(timeout=20), 0, 'the status of head')
     one_picture = os.path.join(driver.work, 'one.png')
-    expect_trace(read(os.path.join(driver.work, 'head.txt')),
+    expect_trace(read_file(os.path.join(driver.work, 'head.txt')),
                  orbits_trace(1, picture=one_picture)[:10], 'what head printed')
 
     # Whether the first run outran head is up to the scheduler: it either finished (its
@@ -181,13 +177,13 @@ def full_disk(driver):
     driver.expect_picture(6)
     expect_equal(driver.box_count(), 0, 'error boxes while there is room')
     # 6 x 2699 = 16194 bytes, of which 126 whole blocks are written.
-    expect_equal(len(read(trace)), 16128, 'bytes on the disk')
+    expect_equal(len(read_file(trace)), 16128, 'bytes on the disk')
 
     step('the seventh run fills the disk: the box, and an exact prefix of the trace')
     keys('g')
     driver.wait_box()
     driver.expect_alive()
-    expect_trace(read(trace), seven[:16384], 'what reached the disk')
+    expect_trace(read_file(trace), seven[:16384], 'what reached the disk')
     driver.dismiss_box()
 
     step('the disk is still full: the next key shows the box again')
@@ -195,7 +191,7 @@ def full_disk(driver):
 
     step('closing the window: the buffered rest cannot be written, and that is an error')
     expect_equal(driver.close(), (1, 'orbits: Disk full'), 'the exit status and standard error')
-    expect_trace(read(trace), seven[:16384], 'the file after the failure')
+    expect_trace(read_file(trace), seven[:16384], 'the file after the failure')
 
 
 def valgrind(driver):
@@ -217,7 +213,7 @@ def valgrind(driver):
                 f'--suppressions={os.path.join(HERE, "valgrind.supp")}']
 
     def expect_clean(log, expected, actual):
-        said = read(log).decode('utf-8', 'replace')
+        said = read_file(log).decode('utf-8', 'replace')
         if actual != expected or 'ERROR SUMMARY: 0 errors' not in said:
             print(said)
             raise Failure(f'status {actual} (expected {expected}), memcheck\'s log above')
@@ -230,8 +226,8 @@ def valgrind(driver):
                                  '--picture', last], stdout=output).returncode
     expect_clean(log, 0, status)
     expected_picture = os.path.join(work, 'expected20.png')
-    expect_trace(read(trace), orbits_trace(20, picture=expected_picture), 'the trace')
-    expect(read(last) == read(expected_picture), 'not the picture of the 20th run')
+    expect_trace(read_file(trace), orbits_trace(20, picture=expected_picture), 'the trace')
+    expect(read_file(last) == read_file(expected_picture), 'not the picture of the 20th run')
 
     step('orbits-trace on /dev/full: status 1')
     log = os.path.join(work, 'full.log')
@@ -250,7 +246,7 @@ def valgrind(driver):
         try:
             status = driver.wait_exit(60)
         except Failure:
-            print(read(log).decode('utf-8', 'replace').splitlines()[-5:])
+            print(read_file(log).decode('utf-8', 'replace').splitlines()[-5:])
             raise
         expect_clean(log, 0, status)
 
@@ -261,7 +257,7 @@ def valgrind(driver):
     keys('a', 'b', 'c')
     driver.expect_picture(3)
     close_clean(log)
-    expect_trace(read(driver.trace_path), orbits_trace(3), 'the trace')
+    expect_trace(read_file(driver.trace_path), orbits_trace(3), 'the trace')
 
     step('orbits, trace on /dev/full: the box twice, then closed')
     log = os.path.join(work, 'box.log')

@@ -18,7 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', '..', 'support')]
 
 from reference import Failure, expect, expect_equal, expect_trace, orbits_trace  # noqa: E402
-from reference import wait_until  # noqa: E402
+from reference import read_file, wait_until  # noqa: E402
 from window_scenario import CannotDo, main, note, step  # noqa: E402
 from x_display import XWindowDriver, keys, parent, run, window_info, xdotool  # noqa: E402
 
@@ -220,11 +220,6 @@ class WineDriver(XWindowDriver):
             raise Failure(f'status {status}, said {said!r}')
 
 
-def read(path):
-    with open(path, 'rb') as file:
-        return file.read()
-
-
 def expect_client_picture(driver, keys, size):
     """The client area, inside the frame Wine's desktop draws, shows the picture of `keys` keys
     on an image of `size`."""
@@ -254,7 +249,7 @@ def show_state(driver):
     keys('a')
     expect_client_picture(driver, 1, size)
     expect_equal(driver.close()[0], 0, 'the exit status')
-    expect_trace(read(driver.trace_path), orbits_trace(1, size), 'the trace')
+    expect_trace(read_file(driver.trace_path), orbits_trace(1, size), 'the trace')
 
     step('start /min: minimized; restored, the normal size')
     # In a Wine desktop a minimized window stays on the screen as a small bar at the bottom.
@@ -268,7 +263,7 @@ def show_state(driver):
     keys('a')
     expect_client_picture(driver, 1, (862, 606))
     expect_equal(driver.close()[0], 0, 'the exit status')
-    expect_trace(read(driver.trace_path), orbits_trace(1), 'the trace')
+    expect_trace(read_file(driver.trace_path), orbits_trace(1), 'the trace')
 
 
 def first_key(driver, program):
@@ -280,7 +275,7 @@ def first_key(driver, program):
     keys('a')
     driver.expect_picture(1)
     expect_equal(driver.close()[0], 0, 'the exit status')
-    expect_trace(read(driver.trace_path), orbits_trace(1), 'the trace')
+    expect_trace(read_file(driver.trace_path), orbits_trace(1), 'the trace')
 
 
 # What only the Windows window does or meets, by name; and the tests that run them: the
