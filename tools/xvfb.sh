@@ -1,5 +1,6 @@
-# Sourced by the scripts that need a virtual X server of their own: the window tests, the
-# benchmarks of the real programs and the README pictures.
+# Sourced by the shell scripts that need a virtual X server of their own: the benchmarks of
+# the real programs, the README pictures and CI's run of make run. The window tests start
+# theirs in Python (tests/support/x_display.py), with the same options and the same reasons.
 
 # wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds, for at most
 # SECONDS; returns COMMAND's status of the last try. What a test waits for (a window, a file,

@@ -25,7 +25,11 @@ way. What a system cannot do at all is written in one table, CANNOT_DO: the scen
 those steps out of its cases, and each is a case of its own that ends as a skip with its
 reason (SKIP_STATUS), so that ctest counts it as skipped, never as passed.
 
-    window_scenario.py skipped SYSTEM   the steps SYSTEM skips, one a line (for CMake)
+A driver may add cases of its own, for what only its system does or meets; they run as the
+scenario's do, and `DRIVER --list` lists them.
+
+    window_scenario.py --list SYSTEM    the cases on SYSTEM, one a line: the test's name and
+                                        the driver's arguments (for CMake)
     window_scenario.py check            the table against the counts written beside it"""
 
 import re
@@ -39,6 +43,11 @@ from reference import (CLIENT_SIZES, RUN_BYTES, Failure, expect, expect_equal, e
 class CannotDo(Exception):
     """A driver asked for something its system cannot do that CANNOT_DO does not list: a
     failure, since a step left out must be in the table."""
+
+
+class Skip(Exception):
+    """A case of a driver's own that this machine cannot run (no root to mount a file system,
+    say): a skip with its reason, never a pass."""
 
 
 # What each system cannot do, by step, and why. The scenario leaves a step of this table out
@@ -70,6 +79,10 @@ CANNOT_DO = {
         'stdout_closed': 'a page has no standard output to close',
     },
 }
+# Where each system's program writes the key table's trace: standard output of three kinds,
+# or the page's own trace, since a page has no standard output.
+TRACE_OUTPUTS = {'x11': ('file', 'pipe', 'null'), 'wine': ('file', 'pipe', 'null'),
+                 'page': ('page',)}
 # How many steps each system skips. A step that joins the table is a check lost on that
 # system: `check` fails until this count says it was meant.
 SKIP_COUNTS = {'x11': 2, 'wine': 5, 'page': 8}
@@ -548,6 +561,23 @@ CASES = {name[len('case_'):]: function for name, function in globals().items()
          if name.startswith('case_')}
 
 
+def case_list(system):
+    """The scenario's cases on `system` as (test name, the driver's arguments): every case it
+    can run, then skipped_STEP for each step it cannot do."""
+    cases = [(f'geometry_{dpi}dpi', ['geometry', str(dpi)]) for dpi in CLIENT_SIZES]
+    cases += [('keys' if output == 'page' else f'keys_stdout_{output}', ['keys', output])
+              for output in TRACE_OUTPUTS[system]]
+    cases += [(name, [name]) for name in CASES if name not in ('geometry', 'keys')]
+    skipped = CANNOT_DO[system]
+    return ([case for case in cases if case[1][0] not in skipped] +
+            [(f'skipped_{step}', ['cannot', step]) for step in skipped])
+
+
+def print_cases(cases):
+    for name, arguments in cases:
+        print(' '.join([name, *arguments]))
+
+
 def skip(system, step):
     """The case of a step that `system` cannot do: says why, and ends as a skip."""
     reason = CANNOT_DO[system].get(step)
@@ -573,20 +603,29 @@ def check_table():
     return 1 if problems else 0
 
 
-def main(driver_class, arguments):
-    """Runs one case, `arguments` being its name and its argument, with a driver of
+def main(driver_class, arguments, own_cases=None, own_tests=()):
+    """Runs one case, `arguments` being its name and its arguments, with a driver of
     `driver_class`; prints PASS or FAIL and returns the exit status. The case cannot STEP is
-    the skip of a step that the driver's system cannot do."""
+    the skip of a step that the driver's system cannot do. `own_cases` are the driver's own,
+    by name, and `own_tests` how ctest runs them (test name, arguments), which --list prints."""
+    own_cases = own_cases or {}
+    if arguments == ['--list']:
+        print_cases(own_tests)
+        return 0
     if arguments[:1] == ['cannot'] and len(arguments) == 2:
         return skip(driver_class.system, arguments[1])
-    if not arguments or arguments[0] not in CASES:
-        print(__doc__ + '\ncases: ' + ', '.join(CASES), file=sys.stderr)
+    cases = CASES | own_cases
+    if not arguments or arguments[0] not in cases:
+        print(__doc__ + '\ncases: ' + ', '.join(cases), file=sys.stderr)
         return 2
     if arguments[0] in CANNOT_DO[driver_class.system]:
         return skip(driver_class.system, arguments[0])
     driver = driver_class()
     try:
-        CASES[arguments[0]](driver, *arguments[1:])
+        cases[arguments[0]](driver, *arguments[1:])
+    except Skip as reason:
+        print(f'SKIP: {reason}')
+        return SKIP_STATUS
     except (Failure, CannotDo) as failure:
         print(f'FAIL: {failure}', file=sys.stderr)
         driver.explain()
@@ -602,8 +641,8 @@ def main(driver_class, arguments):
 
 
 if __name__ == '__main__':
-    if sys.argv[1:2] == ['skipped'] and len(sys.argv) == 3:
-        print('\n'.join(CANNOT_DO[sys.argv[2]]))
+    if sys.argv[1:2] == ['--list'] and len(sys.argv) == 3 and sys.argv[2] in CANNOT_DO:
+        print_cases(case_list(sys.argv[2]))
         sys.exit(0)
     if sys.argv[1:] == ['check']:
         sys.exit(check_table())

@@ -44,6 +44,11 @@ def wait_until(condition, what, timeout=20.0):
         time.sleep(0.02)
 
 
+def read_file(path):
+    with open(path, 'rb') as file:
+        return file.read()
+
+
 def size_text(size):
     return f'{size[0]}x{size[1]}'
 

@@ -2,29 +2,30 @@
 checked with real screenshots: what the scenario's drivers share for the systems whose windows
 show on X (the X11 window, and the Windows window under Wine).
 
-The X server and the window manager are started by tools/xvfb.sh, as for the bash tests and
-the benchmarks. Needs ORBITS_TRACE and X_TOOL (orbits-x-tool) in the environment."""
+Needs ORBITS_TRACE and X_TOOL (orbits-x-tool) in the environment."""
 
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
 import tempfile
+import time
 
 from reference import CLIENT_SIZES, Failure, expect, orbits_trace, size_text, wait_until
 from window_scenario import CannotDo, Driver
 
-XVFB_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'xvfb.sh')
 
-
-def run(*command, check=True, timeout=30, quiet=False):
+def run(*command, check=True, timeout=30, quiet=False, text_in=None):
     """Runs a command to its end and returns its standard output as text; a command that fails
     (when `check`) or does not end within `timeout` seconds fails the test. A `quiet` command's
-    output goes nowhere: one that leaves a server behind, which would hold a pipe open."""
+    output goes nowhere: one that leaves a server behind, which would hold a pipe open.
+    `text_in` is its standard input."""
     output = subprocess.DEVNULL if quiet else subprocess.PIPE
     try:
-        done = subprocess.run(command, stdout=output, stderr=output, timeout=timeout, text=True)
+        done = subprocess.run(command, stdout=output, stderr=output, timeout=timeout, text=True,
+                              input=text_in)
     except subprocess.TimeoutExpired:
         raise Failure(f'{" ".join(command)}: no answer within {timeout} s') from None
     if check and done.returncode != 0:
@@ -32,12 +33,63 @@ def run(*command, check=True, timeout=30, quiet=False):
     return done.stdout
 
 
-def start_in_background(work, function, *arguments, result):
-    """Runs a function of tools/xvfb.sh that starts a server in the background, and returns
-    the variables it set, as `result` (shell words) names them. The server outlives the shell
-    that started it."""
-    script = f'source "{XVFB_SH}"; {function} "$@" >/dev/null || exit 1; echo {result}'
-    return run('bash', '-c', script, 'bash', work, *arguments).split()
+def start_xvfb(work, screen='1280x1024x24', dpi=96):
+    """Xvfb on a display number it picks itself, so that several run side by side; returns the
+    server and its display once it takes connections. Its log goes to WORK/xvfb.log.
+
+    -noreset: by default the server resets itself whenever its last client leaves, and drops
+    the connections being made meanwhile; a short-lived client (an xprop that polls, an
+    xdotool search) leaving just as a program connects then fails that program with "cannot
+    open display", the more often the busier the machine. It also keeps what xrdb sets.
+    -r: no auto-repeat. A key that xdotool holds longer than the repeat delay (660 ms), because
+    the machine did not run it in time, would otherwise type again."""
+    number_out, number_in = os.pipe()
+    with open(os.path.join(work, 'xvfb.log'), 'wb') as log:
+        server = subprocess.Popen(
+            ['Xvfb', '-displayfd', str(number_in), '-screen', '0', screen, '-dpi', str(dpi),
+             '-nolisten', 'tcp', '-noreset', '-r'], pass_fds=[number_in], stdout=log, stderr=log)
+    os.close(number_in)
+    # The server writes its display's number and a newline once it listens; a server that ends
+    # first closes the pipe. The reading end stays open until the line is whole: the server
+    # ends when it cannot write all of it.
+    said = b''
+    deadline = time.monotonic() + 20
+    while not said.endswith(b'\n'):
+        ready, _, _ = select.select([number_out], [], [], max(0, deadline - time.monotonic()))
+        piece = os.read(number_out, 64) if ready else b''
+        if not piece:
+            break
+        said += piece
+    os.close(number_out)
+    number = said.decode().strip() if said.endswith(b'\n') else ''
+    if not number:
+        server.kill()
+        server.wait()
+        with open(os.path.join(work, 'xvfb.log')) as log:
+            raise Failure(f'Xvfb did not start: {log.read()}')
+    return server, f':{number}'
+
+
+def start_window_manager(work):
+    """A small window manager on DISPLAY that frames and minimizes windows, announces its
+    frames in _NET_FRAME_EXTENTS and keeps a window's static gravity; returns it once it is up.
+    An empty configuration: title bars and borders only."""
+    configuration = os.path.join(work, 'jwmrc')
+    with open(configuration, 'w') as file:
+        file.write('<?xml version="1.0"?>\n<JWM></JWM>\n')
+    with open(os.path.join(work, 'wm.log'), 'wb') as log:
+        manager = subprocess.Popen(['jwm', '-f', configuration], stdout=log,
+                                   stderr=subprocess.STDOUT)
+    try:
+        wait_until(lambda: 'window id' in run('xprop', '-root', '_NET_SUPPORTING_WM_CHECK',
+                                              check=False),
+                   'the window manager to come up', timeout=10)
+    except Failure:
+        manager.kill()
+        manager.wait()
+        with open(os.path.join(work, 'wm.log')) as log:
+            raise Failure(f'the window manager did not come up: {log.read()}') from None
+    return manager
 
 
 def x_tool(*arguments, check=True):
@@ -84,6 +136,7 @@ class XWindowDriver(Driver):
     def __init__(self):
         self.work = tempfile.mkdtemp(prefix='orbits-window-')
         self.servers = []       # the X server and the window manager
+        self.cleanups = []      # what a case undoes once the programs have ended
         self.program = None     # the window program
         self.reader = None      # what reads a pipe on standard output
         self.window = self.box = None
@@ -116,26 +169,32 @@ class XWindowDriver(Driver):
 
     def start(self, output, dpi=96):
         self.output = output
-        pid, display = start_in_background(self.work, 'start_xvfb', self.screens[dpi], str(dpi),
-                                           result='"$XVFB_PID $DISPLAY"')
-        self.servers.append(int(pid))
-        os.environ['DISPLAY'] = self.environment['DISPLAY'] = display
+        self.start_display(dpi)
         self.prepare(output, dpi)
         stdout = self.open_output(output)
         self.launch(stdout, self.file_size_limit)
 
-    def start_window_manager(self):
-        pid, = start_in_background(self.work, 'start_window_manager', result='"$WM_PID"')
-        self.servers.append(int(pid))
+    def start_display(self, dpi=96, screen=None):
+        """The test's X server, of `screen` (the system's screen for `dpi` unless given), made
+        the display of this process and of the programs it starts."""
+        server, display = start_xvfb(self.work, screen or self.screens[dpi], dpi)
+        self.servers.append(server)
+        os.environ['DISPLAY'] = self.environment['DISPLAY'] = display
 
-    def launch(self, stdout, file_size_limit='unlimited'):
-        """Starts the program as from a terminal (a shell script starts background commands
-        with SIGINT ignored; env gives it back) with its standard output on `stdout`, waits
-        for its window and gives it the keyboard."""
+    def start_window_manager(self):
+        self.servers.append(start_window_manager(self.work))
+
+    def launch(self, stdout, file_size_limit='unlimited', command=None):
+        """Starts `command` (the system's command for its program unless given) as from a
+        terminal (a shell script starts background commands with SIGINT ignored; env gives it
+        back) with its standard output on `stdout`, waits for its window and gives it the
+        keyboard."""
         # The program reports every error box it shows there (ORBITS_BOX_REPORT).
         self.environment['ORBITS_BOX_REPORT'] = self.box_report_name()
+        # The X server may give a new program the window ids of one that has ended.
+        self.boxes_seen = []
         command = ['env', '--default-signal=INT,HUP', 'prlimit',
-                   f'--fsize={file_size_limit}:unlimited', *self.command()]
+                   f'--fsize={file_size_limit}:unlimited', *(command or self.command())]
         errors = open(os.path.join(self.work, 'orbits.err'), 'wb')
         if stdout is None:
             command = ['sh', '-c', 'exec "$@" >&-', 'sh', *command]
@@ -149,8 +208,10 @@ class XWindowDriver(Driver):
                 self.program = subprocess.Popen(command, stdout=file, stderr=errors,
                                                 env=self.environment)
         errors.close()
+        # Generous: the 32-bit Windows program starts under an emulated Wine, which takes
+        # over a minute on a busy machine; a window that shows at all shows well before this.
         found = xdotool('search', '--sync', '--onlyvisible', '--name', '^Form1$',
-                        check=False, timeout=60)
+                        check=False, timeout=240)
         if not found:
             raise Failure('no window captioned Form1')
         self.window = found.split()[0]
@@ -161,11 +222,12 @@ class XWindowDriver(Driver):
             if process and process.poll() is None:
                 process.kill()
                 process.wait()
-        for pid in reversed(self.servers):
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
+        for server in reversed(self.servers):
+            if server.poll() is None:
+                server.terminate()
+                server.wait()
+        for cleanup in reversed(self.cleanups):
+            cleanup()
         shutil.rmtree(self.work, ignore_errors=True)
 
     def said(self):
@@ -180,16 +242,34 @@ class XWindowDriver(Driver):
     def alive(self):
         return self.program.poll() is None
 
+    def expect_alive(self):
+        expect(self.alive(), f'the program has ended ({self.program.returncode})')
+
+    def wait_exit(self, timeout=20, what='the close'):
+        """The program's exit status (minus the signal's number when a signal ended it), once
+        it has ended; a program that still runs `timeout` seconds later fails the test."""
+        try:
+            return self.program.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f'the program still runs {timeout} s after {what} '
+                          f'({self.box_count()} error boxes open)') from None
+
     # --- Outputs ---------------------------------------------------------------------------
+
+    def fifo_ends(self, path):
+        """A FIFO made at `path`, and its reading and writing ends, opened without waiting for
+        each other. The writing end is open before a reader reads: reading a pipe that no one
+        has open for writing is reading its end."""
+        os.mkfifo(path)
+        reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        writer = os.open(path, os.O_WRONLY)
+        os.set_blocking(reader, True)
+        return reader, writer
 
     def pipe_with_reader(self):
         """A pipe on standard output whose reader keeps all that comes in the trace file. The
         reader is there before the program writes."""
-        os.mkfifo(self.fifo)
-        reader = os.open(self.fifo, os.O_RDONLY | os.O_NONBLOCK)
-        # The writing end before the reader starts: reading a pipe that no one has open for
-        # writing is reading its end.
-        writer = os.open(self.fifo, os.O_WRONLY)
+        reader, writer = self.fifo_ends(self.fifo)
         self.attach_reader(reader)
         return writer
 
@@ -201,9 +281,7 @@ class XWindowDriver(Driver):
 
     def pipe_without_reader(self):
         """A pipe on standard output whose reader has gone: every write fails."""
-        os.mkfifo(self.fifo)
-        reader = os.open(self.fifo, os.O_RDONLY | os.O_NONBLOCK)
-        writer = os.open(self.fifo, os.O_WRONLY)
+        reader, writer = self.fifo_ends(self.fifo)
         os.close(reader)
         return writer
 
@@ -312,15 +390,10 @@ class XWindowDriver(Driver):
 
     # --- Closing ---------------------------------------------------------------------------
 
-    def close(self):
+    def close(self, timeout=20):
         """What the window manager's close button does."""
         x_tool('close', self.window)
-        try:
-            status = self.program.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            raise Failure(f'the program still runs 20 s after the close '
-                          f'({self.box_count()} error boxes open)') from None
-        return status, self.said()
+        return self.wait_exit(timeout), self.said()
 
     def trace(self):
         if self.reader:

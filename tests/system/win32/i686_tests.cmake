@@ -1,10 +1,11 @@
 # The 32-bit (i686) Windows programs under Debian's 32-bit Wine: this machine's kernel runs no
 # 32-bit code, so tools/wine32 runs that Wine in an i386 root of its own under qemu's
-# user-mode emulation. The cases are the x86-64 programs' own scripts and window scenario,
-# given the i686 programs, a probe built for i686 and a prefix of their own; the tests carry
-# the label windows-i686. Included from windows_tests.cmake, whose variables it reads.
+# user-mode emulation. The cases are the x86-64 programs' own script, window scenario and
+# driver's cases, given the i686 programs, a probe built for i686 and a prefix of their own;
+# the tests carry the label windows-i686. Included from this folder's CMakeLists.txt, whose
+# variables it reads.
 #
-# The programs are make windows' i686 build, as windows_tests.cmake finds it.
+# The programs are make windows' i686 build, as CMakeLists.txt finds it.
 
 option(ORBITS_WINDOWS_I686_TESTS "Run the i686 Windows programs under emulated 32-bit Wine" ON)
 if(NOT ORBITS_WINDOWS_I686_TESTS)
@@ -71,12 +72,10 @@ set_tests_properties(windows_i686_prefix windows_i686_prefix_removed PROPERTIES
 set(windows_i686_test_properties TIMEOUT 600 LABELS windows-i686
     FIXTURES_REQUIRED windows_i686_prefix RESOURCE_LOCK wine_prefix_i686)
 
-window_scenario_tests(windows_i686 ${windows_tests_dir}/wine_driver.py
-    CASES geometry_96dpi geometry_120dpi keys_stdout_file keys_stdout_pipe keys_stdout_null
-          typeahead disk_full error_box tail_fails stdout_closed
+window_scenario_tests(windows_i686 ${windows_tests_dir}/wine_driver.py OWN_CASES
     PROPERTIES ENVIRONMENT "${windows_i686_environment}" ${windows_i686_test_properties})
 
-foreach(test IN ITEMS trace show_state)
+foreach(test IN ITEMS trace)
     add_test(NAME windows_i686_${test} COMMAND bash ${windows_tests_dir}/${test}_test.sh)
     set_tests_properties(windows_i686_${test} PROPERTIES
         ENVIRONMENT "${windows_i686_environment}" ${windows_i686_test_properties})

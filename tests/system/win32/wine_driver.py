@@ -3,7 +3,8 @@
 Wine, on a virtual X server of the test's own, typed into with xdotool, and asked with the probe
 (orbits-win-probe.exe) what Windows knows of its windows.
 
-    wine_driver.py CASE [ARGUMENT]
+    wine_driver.py CASE [ARGUMENT...]
+    wine_driver.py --list       this driver's own cases, as ctest runs them
 
 Needs WINDOWS_ORBITS and WINDOWS_PROBE (x86-64 Windows programs), WINE64, WINESERVER and
 WINEPREFIX (the prefix that the set-up test made), ORBITS_TRACE and X_TOOL in the environment.
@@ -16,8 +17,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', '..', 'support')]
 
-from reference import Failure, expect_equal, wait_until  # noqa: E402
-from window_scenario import CannotDo, main, note  # noqa: E402
+from reference import Failure, expect, expect_equal, expect_trace, orbits_trace  # noqa: E402
+from reference import read_file, wait_until  # noqa: E402
+from window_scenario import CannotDo, main, note, step  # noqa: E402
 from x_display import XWindowDriver, keys, parent, run, window_info, xdotool  # noqa: E402
 
 # Outputs whose failures show the box. The box gets the keyboard from a window manager, as on
@@ -46,6 +48,8 @@ class WineDriver(XWindowDriver):
         # and start it (and its services) again, some two seconds, for the next.
         run(os.environ['WINESERVER'], '-p', quiet=True)
         self.told = set()
+        # The command that runs a Windows program: Wine, or Wine's desktop (use_desktop).
+        self.wine = [os.environ['WINE64']]
 
     def stop_wine(self):
         run(os.environ['WINESERVER'], '-k', check=False, quiet=True)
@@ -56,14 +60,21 @@ class WineDriver(XWindowDriver):
         self.stop_wine()
 
     def command(self):
-        return [os.environ['WINE64'], os.environ['WINDOWS_ORBITS']]
+        return [*self.wine, os.environ['WINDOWS_ORBITS']]
+
+    def use_desktop(self, size):
+        """Runs the programs in a Wine desktop of `size`, where Wine manages the windows itself,
+        as Windows does: an X server without a window manager keeps a window at the size it was
+        mapped with, and a window manager keeps a window of fixed size from being maximized.
+        There the X window holds Wine's frame too."""
+        self.wine = [os.environ['WINE64'], 'explorer', f'/desktop=orbits,{size}']
 
     def box_report_name(self):
         return 'Z:' + self.box_report  # the drive Wine gives the whole file system
 
     def probe(self, *arguments):
         """What the probe says, as a dictionary of its lines (`box` lists every button)."""
-        said = run(os.environ['WINE64'], os.environ['WINDOWS_PROBE'], *arguments)
+        said = run(*self.wine, os.environ['WINDOWS_PROBE'], *arguments)
         lines = [line.split(' ', 1) for line in said.replace('\r', '').splitlines() if line]
         return {name: value for name, value in lines} | {
             'buttons': [value for name, value in lines if name == 'button']}
@@ -209,5 +220,69 @@ class WineDriver(XWindowDriver):
             raise Failure(f'status {status}, said {said!r}')
 
 
+def expect_client_picture(driver, keys, size):
+    """The client area, inside the frame Wine's desktop draws, shows the picture of `keys` keys
+    on an image of `size`."""
+    client = [int(part) for part in driver.probe('window')['client_corner'].split()]
+    info = window_info(driver.window)
+    driver.expect_picture(keys, size, corner=(client[0] - info['x'], client[1] - info['y']))
+
+
+def show_state(driver):
+    """The launcher's show state, given with `start` and passed by Windows in STARTUPINFO:
+     - /max: the window opens maximized; Image1 fills the larger client area, so the first
+       run has more steps, and the window shows its picture;
+     - /min: the window opens minimized; restored, it has its normal size and the runs use it.
+    In a Wine desktop (use_desktop)."""
+    driver.start_display()
+    driver.prepare('file', 96)
+    driver.use_desktop('1280x1024')
+    # start takes the program by its Windows path; a fresh prefix maps drive Z: to /.
+    windows_path = 'Z:' + os.environ['WINDOWS_ORBITS'].replace('/', '\\')
+
+    step('start /max: maximized, and the first run fills the larger client area')
+    driver.launch(driver.trace_path, command=[*driver.wine, 'start', '/b', '/wait', '/max',
+                                              windows_path])
+    driver.expect_probe({'state': 'maximized'})
+    size = tuple(int(part) for part in driver.probe('window')['client_size'].split())
+    expect(size[0] > 862 and size[1] > 606, f'a client area of only {size}')
+    keys('a')
+    expect_client_picture(driver, 1, size)
+    expect_equal(driver.close()[0], 0, 'the exit status')
+    expect_trace(read_file(driver.trace_path), orbits_trace(1, size), 'the trace')
+
+    step('start /min: minimized; restored, the normal size')
+    # In a Wine desktop a minimized window stays on the screen as a small bar at the bottom.
+    driver.launch(driver.trace_path, command=[*driver.wine, 'start', '/b', '/wait', '/min',
+                                              windows_path])
+    driver.expect_probe({'state': 'minimized'})
+    driver.probe('show', 'restore')
+    wait_until(lambda: driver.probe('window')['state'] == 'normal', 'the window restored', 5)
+    xdotool('windowfocus', '--sync', driver.window)
+    driver.expect_probe({'state': 'normal', 'client_size': '862 606'})
+    keys('a')
+    expect_client_picture(driver, 1, (862, 606))
+    expect_equal(driver.close()[0], 0, 'the exit status')
+    expect_trace(read_file(driver.trace_path), orbits_trace(1), 'the trace')
+
+
+def first_key(driver, program):
+    """`program`, an orbits.exe (the one a zip file holds, say), shows its window, a key runs
+    its orbit there, and closed it ends with status 0, having written the trace of that key."""
+    driver.start_display()
+    driver.prepare('file', 96)
+    driver.launch(driver.trace_path, command=[*driver.wine, program])
+    keys('a')
+    driver.expect_picture(1)
+    expect_equal(driver.close()[0], 0, 'the exit status')
+    expect_trace(read_file(driver.trace_path), orbits_trace(1), 'the trace')
+
+
+# What only the Windows window does or meets, by name; and the tests that run them: the
+# test's name (after windows_), then the case and its arguments. The zip file's test runs
+# first_key on the program it unpacked.
+CASES = {'show_state': show_state, 'first_key': first_key}
+TESTS = [('show_state', ['show_state'])]
+
 if __name__ == '__main__':
-    sys.exit(main(WineDriver, sys.argv[1:]))
+    sys.exit(main(WineDriver, sys.argv[1:], CASES, TESTS))

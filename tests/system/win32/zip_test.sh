@@ -52,12 +52,7 @@ step "the 64-bit programs from the zip run"
 "$ORBITS_TRACE" --keys 3 >"$WORK/linux.txt"
 "$WINE64" "$WORK/orbits-$ORBITS_VERSION-win64/orbits-trace.exe" --keys 3 >"$WORK/windows.txt"
 cmp "$WORK/linux.txt" "$WORK/windows.txt" || fail "the zipped orbits-trace.exe gives another trace"
-start_windows 1280x1024x24 96
-ORBITS=$WORK/orbits-$ORBITS_VERSION-win64/orbits.exe
-run_orbits "$WORK/trace.txt" "$WINE64" "$ORBITS"
-keys a
-expect_picture 1
-close_window
-expect_exit 0
-expect_trace "$WORK/trace.txt" 1
+# The window, and a key's run in it: a case of the Windows window's driver.
+/usr/bin/python3 -B "$(dirname "$0")/wine_driver.py" first_key \
+    "$WORK/orbits-$ORBITS_VERSION-win64/orbits.exe" || fail "the zipped orbits.exe, above"
 echo "PASS"

@@ -26,8 +26,8 @@
 #include "key_cycle.h"
 #include "png_file.h"
 #include "support/fake_device.h"
-#include "support/trace_process.h"
 #include "trace_options.h"
+#include "trace_process.h"
 
 namespace orbits {
 namespace {
@@ -88,8 +88,9 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-// Copies `from` into the file `path` until end of input, after `wait` and with `pause`
-// after every 4 KiB: a reader slow enough that the program must wait for it.
+// Copies `from` into the file `path` until end of input (a terminal's master ends with EIO),
+// after `wait` and with `pause` after every 4 KiB: a reader slow enough that the program must
+// wait for it.
 void DrainSlowly(int from, const std::string& path, std::chrono::milliseconds wait,
                  std::chrono::milliseconds pause) {
     std::this_thread::sleep_for(wait);
@@ -97,10 +98,34 @@ void DrainSlowly(int from, const std::string& path, std::chrono::milliseconds wa
     char buffer[4096];
     for (ssize_t n; (n = read(from, buffer, sizeof buffer)) != 0;) {
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EIO) break;
         if (n < 0 || write(file, buffer, static_cast<std::size_t>(n)) != n) _exit(1);
         std::this_thread::sleep_for(pause);
     }
     close(file);
+}
+
+// A terminal, and its window: a child that copies what reaches the terminal into the file
+// `path`, as DrainSlowly does. `terminal` is the programs' side; once they have ended, the
+// test closes it and waits for `reader`. Both -1 when no terminal can be had.
+struct TerminalWindow {
+    int terminal = -1;
+    pid_t reader = -1;
+};
+TerminalWindow OpenTerminalWindow(const std::string& path, std::chrono::milliseconds wait,
+                                  std::chrono::milliseconds pause) {
+    const testing::Terminal pty = testing::OpenRawTerminal();
+    const int master = pty.master;
+    const int terminal = pty.terminal;
+    if (master < 0 || terminal < 0) return {};
+    CloseOnExec(master);
+    CloseOnExec(terminal);
+    const pid_t reader = StartChild([&] {
+        close(terminal);
+        DrainSlowly(master, path, wait, pause);
+    });
+    close(master);
+    return {terminal, reader};
 }
 
 class TraceManners : public ::testing::Test {
@@ -289,26 +314,12 @@ SlowRun RunSlowly(const TempDir& dir, int err, const std::vector<int>& close_in_
 // terminal ends up where it was. Standard output gets the trace and nothing else.
 TEST_F(TraceManners, ProgressShowsOnATerminalAndIsErased) {
     const std::string expected = Trace(300);
-    const testing::Terminal pty = testing::OpenRawTerminal();
-    const int master = pty.master;
-    const int terminal = pty.terminal;
-    ASSERT_GE(master, 0);
-    ASSERT_GE(terminal, 0);
-    CloseOnExec(master);
-    CloseOnExec(terminal);
     const std::string shown_path = dir / "terminal.txt";
-    const pid_t terminal_reader = StartChild([&] {
-        close(terminal);
-        const std::string shown = ReadAll(master);
-        const int file = open(shown_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (write(file, shown.data(), shown.size()) != static_cast<ssize_t>(shown.size())) {
-            _exit(1);
-        }
-    });
-    close(master);
-    const SlowRun run = RunSlowly(dir, terminal, {terminal});
-    close(terminal);
-    WaitFor(terminal_reader);
+    const TerminalWindow window = OpenTerminalWindow(shown_path, {}, {});
+    ASSERT_GE(window.terminal, 0);
+    const SlowRun run = RunSlowly(dir, window.terminal, {window.terminal});
+    close(window.terminal);
+    WaitFor(window.reader);
 
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
     EXPECT_TRUE(run.trace == expected) << "standard output is not the trace";
@@ -418,23 +429,14 @@ TEST_F(TraceManners, NoProgressWhereItIsNotSeenAlone) {
     }
     {
         SCOPED_TRACE("standard output and standard error on one terminal");
-        const testing::Terminal pty = testing::OpenRawTerminal();
-        const int master = pty.master;
-        const int terminal = pty.terminal;
-        ASSERT_GE(master, 0);
-        ASSERT_GE(terminal, 0);
-        CloseOnExec(master);
-        CloseOnExec(terminal);
         const std::string shown_path = dir / "terminal.txt";
-        const pid_t terminal_reader = StartChild([&] {
-            close(terminal);
-            DrainSlowly(master, shown_path, std::chrono::seconds(1), std::chrono::milliseconds(1));
-        });
-        close(master);
-        const pid_t trace = StartTrace({"--keys", "300"}, terminal, terminal);
+        const TerminalWindow window =
+            OpenTerminalWindow(shown_path, std::chrono::seconds(1), std::chrono::milliseconds(1));
+        ASSERT_GE(window.terminal, 0);
+        const pid_t trace = StartTrace({"--keys", "300"}, window.terminal, window.terminal);
         const int status = WaitFor(trace);
-        close(terminal);
-        WaitFor(terminal_reader);
+        close(window.terminal);
+        WaitFor(window.reader);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_TRUE(ReadFile(shown_path) == expected) << "not exactly the trace";
     }

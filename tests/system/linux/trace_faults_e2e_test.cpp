@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/trace_process.h"
+#include "trace_process.h"
 
 namespace orbits {
 namespace {

@@ -13,7 +13,7 @@ namespace {
 // The error box's caption comes from this name, so it must be the file's own name, without
 // its folder, whatever the program was started as.
 TEST(ExecutableFileName, IsTheRunningFilesNameWithoutItsFolder) {
-    EXPECT_EQ(ExecutableFileName(), "orbits_posix_unit_tests");
+    EXPECT_EQ(ExecutableFileName(), "orbits_linux_unit_tests");
 }
 
 // The system's words for each code a write of standard output gives that the runtime has no

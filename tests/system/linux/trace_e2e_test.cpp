@@ -18,7 +18,7 @@
 
 #include "png_file.h"
 #include "support/trace_lines.h"
-#include "support/trace_process.h"
+#include "trace_process.h"
 
 namespace orbits {
 namespace {

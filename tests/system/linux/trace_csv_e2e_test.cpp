@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "png_file.h"
-#include "support/trace_process.h"
+#include "trace_process.h"
 
 namespace orbits {
 namespace {
