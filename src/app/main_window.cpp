@@ -28,11 +28,41 @@ std::string RunText(int run, const RunSummary& summary) {
     return text;
 }
 
+// Each map by its name and its rule, as a reader meets it before a run.
+std::string MapWords(std::int32_t selector) {
+    const char* rule = "";
+    switch (selector) {
+        case kHalfTurnMap:
+            rule = "x → x + ½";
+            break;
+        case kDoublingMap:
+            rule = "x → 2x";
+            break;
+        case kShiftMap:
+            rule = "a 16-bit doubling that feeds in a random bit";
+            break;
+        default:
+            break;
+    }
+    std::string words = "the ";
+    words += MapName(selector);
+    words += " map, ";
+    words += rule;
+    return words;
+}
+
 }  // namespace
 
+std::string NextRunText(std::int32_t selector) { return "Next: " + MapWords(selector) + "."; }
+
 FormDescription Form1Description() {
-    return FormDescription{
-        .left = 198, .top = 171, .client_width = 862, .client_height = 606, .caption = "Form1"};
+    return FormDescription{.left = 198,
+                           .top = 171,
+                           .client_width = 862,
+                           .client_height = 606,
+                           .caption = "Form1",
+                           .status_texts = {NextRunText(kHalfTurnMap), NextRunText(kDoublingMap),
+                                            NextRunText(kShiftMap)}};
 }
 
 TForm1::TForm1(TextOutput& output)
@@ -44,12 +74,14 @@ TForm1::TForm1(TextOutput& output)
     OnResize = [this] { Image1.SetBounds(ClientWidth(), ClientHeight()); };
     OnCreate = [this] { starten(); };
     OnKeyPress = [this](std::string_view key) { volgende(key); };
+    OnTable = [this] { return table_.Csv(); };
     Create();
 }
 
 void TForm1::starten() {
     cycle_.Start();
     SetPictureText("No orbit has run yet: the picture is empty.");
+    SetStatusText(NextRunText(cycle_.MapSelector));
 }
 
 void TForm1::volgende(std::string_view /*key*/) {
@@ -59,9 +91,18 @@ void TForm1::volgende(std::string_view /*key*/) {
     stopped += MapName(cycle_.MapSelector);
     stopped += " map stopped before its end: its trace could not be written.";
     SetPictureText(std::move(stopped));
-    const RunSummary run = cycle_.RunKey();
+    table_.KeyStarted(cycle_.MapSelector, cycle_.random, Image1.Width());
+    RunSummary run;
+    try {
+        run = cycle_.RunKey();
+    } catch (...) {
+        table_.KeyStopped(cycle_.LatestRunSteps());
+        throw;
+    }
+    table_.KeyEnded();
     ++runs_ended_;
     SetPictureText(RunText(runs_ended_, run));
+    SetStatusText(NextRunText(cycle_.MapSelector));
 }
 
 }  // namespace orbits

@@ -4,19 +4,26 @@
 // latest run, and whose two handlers do all the work: starten when it is created, volgende
 // for every character typed into it.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "image.h"
 #include "key_cycle.h"
 #include "main_icon.h"
+#include "run_table.h"
 #include "text_output.h"
 #include "window.h"
 
 namespace orbits {
 
 // The window as the program stores it: outer corner at 198, 171, client area 862 × 606 at
-// text height 13, caption "Form1".
+// text height 13, caption "Form1", and a status line that names the map of the next run.
 FormDescription Form1Description();
+
+// The status line before a run of the map `selector`, e.g.
+// "Next: the doubling map, x → 2x."
+std::string NextRunText(std::int32_t selector);
 
 class TForm1 : public TForm {
 public:
@@ -28,7 +35,8 @@ public:
     void starten();
     // Character handler: one orbit run. The character itself makes no difference. A failed
     // write passes through as EInOutError with the map selector unchanged. Each run also
-    // says in words what its picture shows (SetPictureText).
+    // says in words what its picture shows (SetPictureText), and the status line the map of
+    // the next (SetStatusText), which moves on only after a run that ended.
     void volgende(std::string_view key);
 
     TImage Image1;
@@ -38,6 +46,7 @@ public:
 
 private:
     KeyCycle cycle_;
+    RunTable table_;      // the window's table (OnTable)
     int runs_ended_ = 0;  // the runs no failed write cut short
 };
 

@@ -23,13 +23,11 @@ from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 from browser import Page  # noqa: E402
-from page_driver import INSTALL_FAULT  # noqa: E402
+from page_driver import INSTALL_FAULT, SHOWN_LINES  # noqa: E402
 from reference import (RUN_BYTES, Failure, compare_pixels, expect, expect_equal,  # noqa: E402
                        expect_trace, orbits_trace, png_rgb, sha256, start_orbits_trace,
                        wait_until)
 from window_scenario import DOUBLING_FROM_3, HALF_TURN_FROM_2  # noqa: E402
-
-SHOWN_LINES = 500  # the console shows the last 500 lines
 
 
 def expected_picture(page, keys, size=None):
@@ -47,6 +45,8 @@ def last_lines(trace_bytes, count):
 def expect_console(page, trace_bytes):
     shown = page.script("return document.getElementById('console').textContent")
     expect_equal(shown, last_lines(trace_bytes, SHOWN_LINES), 'the console')
+    expect_equal(page.script("return document.getElementById('console').getAttribute('aria-label')"),
+                 f'The trace: its last {SHOWN_LINES} lines', "the console's name")
 
 
 def type_keys(page, *keys):
