@@ -14,7 +14,16 @@ RunSummary KeyCycle::RunKey() {
         case Plotting::kEveryRun: {
             ClearImage(image_);
             const double x0 = random.NextRandom();
-            run.last_value = DrawOrbit(image_, output_, random, MapSelector, x0);
+            // Plotted after the run rather than step by step, to the same pixels, so that the
+            // steps it got through are known also when a failed write cuts it short.
+            try {
+                run.last_value = TraceOrbit(image_.Width(), output_, random, MapSelector, x0,
+                                            &latest_run_, format);
+            } catch (...) {
+                PlotOrbit(image_, latest_run_);
+                throw;
+            }
+            PlotOrbit(image_, latest_run_);
             break;
         }
         case Plotting::kLatestRun: {
@@ -47,6 +56,7 @@ void KeyCycle::SkipKeys(std::int64_t count) {
     MapSelector = static_cast<std::int32_t>((MapSelector + count % 3) % 3);
     keys_ += count;
     has_run_ = false;
+    latest_run_.clear();
 }
 
 void KeyCycle::DrawLatestRun() {

@@ -61,6 +61,10 @@ public:
     // holds exactly what kEveryRun would have left on it. Nothing before the first key.
     void DrawLatestRun();
 
+    // The steps of the latest run that got through their write: all of them, or those before
+    // the one whose write failed. 0 with kNone, and after SkipKeys.
+    int LatestRunSteps() const { return static_cast<int>(latest_run_.size()); }
+
     // 0, 1 or 2: the map of the next run.
     std::int32_t MapSelector = kHalfTurnMap;
     RandomSource random;
@@ -72,7 +76,7 @@ private:
     const TraceFormat format_;
     std::int64_t keys_ = 0;  // run or skipped: the next key's number is one more
     bool has_run_ = false;
-    std::vector<double> latest_run_;  // the plotted steps of the latest run, for kLatestRun
+    std::vector<double> latest_run_;  // the plotted steps of the latest run, but with kNone
 };
 
 }  // namespace orbits

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,11 +30,43 @@ std::string RunText(int run, const RunSummary& summary) {
     return text;
 }
 
+// Each map by its name and its rule, as a reader meets it before a run.
+std::string MapWords(std::int32_t selector) {
+    const char* rule = "";
+    switch (selector) {
+        case kHalfTurnMap:
+            rule = "x → x + ½";
+            break;
+        case kDoublingMap:
+            rule = "x → 2x";
+            break;
+        case kShiftMap:
+            rule = "a 16-bit doubling that feeds in a random bit";
+            break;
+        default:
+            break;
+    }
+    std::string words = "the ";
+    words += MapName(selector);
+    words += " map, ";
+    words += rule;
+    return words;
+}
+
+// The status line before a run of the map `selector`, e.g.
+// "Next: the doubling map, x → 2x."
+std::string NextRunText(std::int32_t selector) { return "Next: " + MapWords(selector) + "."; }
+
 // The window as the program stores it: outer corner at 198, 171, client area 862 × 606 at
-// text height 13, caption "Form1".
+// text height 13, caption "Form1", and a status line that names the map of the next run.
 FormDescription Form1Description() {
-    return FormDescription{
-        .left = 198, .top = 171, .client_width = 862, .client_height = 606, .caption = "Form1"};
+    return FormDescription{.left = 198,
+                           .top = 171,
+                           .client_width = 862,
+                           .client_height = 606,
+                           .caption = "Form1",
+                           .status_texts = {NextRunText(kHalfTurnMap), NextRunText(kDoublingMap),
+                                            NextRunText(kShiftMap)}};
 }
 
 }  // namespace
@@ -47,12 +80,14 @@ TForm1::TForm1(TextOutput& output)
     OnResize = [this] { Image1.SetBounds(ClientWidth(), ClientHeight()); };
     OnCreate = [this] { starten(); };
     OnKeyPress = [this](std::string_view key) { volgende(key); };
+    OnTable = [this] { return table_.Csv(); };
     Create();
 }
 
 void TForm1::starten() {
     cycle_.Start();
     SetPictureText("No orbit has run yet: the picture is empty.");
+    SetStatusText(NextRunText(cycle_.MapSelector));
 }
 
 void TForm1::volgende(std::string_view /*key*/) {
@@ -62,9 +97,18 @@ void TForm1::volgende(std::string_view /*key*/) {
     stopped += MapName(cycle_.MapSelector);
     stopped += " map stopped before its end: its trace could not be written.";
     SetPictureText(std::move(stopped));
-    const RunSummary run = cycle_.RunKey();
+    table_.KeyStarted(cycle_.MapSelector, cycle_.random, Image1.Width());
+    RunSummary run;
+    try {
+        run = cycle_.RunKey();
+    } catch (...) {
+        table_.KeyStopped(cycle_.LatestRunSteps());
+        throw;
+    }
+    table_.KeyEnded();
     ++runs_ended_;
     SetPictureText(RunText(runs_ended_, run));
+    SetStatusText(NextRunText(cycle_.MapSelector));
 }
 
 }  // namespace orbits

@@ -14,6 +14,7 @@
 
 #include "image.h"
 #include "key_cycle.h"
+#include "run_table.h"
 #include "text_output.h"
 #include "window.h"
 
@@ -29,7 +30,8 @@ public:
     void starten();
     // Character handler: one orbit run. The character itself makes no difference. A failed
     // write passes through as EInOutError with the map selector unchanged. Each run also
-    // says in words what its picture shows (SetPictureText).
+    // says in words what its picture shows (SetPictureText), and the status line the map of
+    // the next (SetStatusText), which moves on only after a run that ended.
     void volgende(std::string_view key);
 
     TImage Image1;
@@ -39,6 +41,7 @@ public:
 
 private:
     KeyCycle cycle_;
+    RunTable table_;      // the window's table (OnTable)
     int runs_ended_ = 0;  // the runs no failed write cut short
 };
 

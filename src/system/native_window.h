@@ -49,6 +49,10 @@ struct KeyStroke {
     std::string_view text;
     bool ctrl = false;
     bool alt = false;  // AltGr is not Alt: a system reports it as Ctrl with Alt, or neither
+    // The text is the key's own character, not what the key typed with Ctrl: a system whose
+    // key events name the key (a page's keydown) hands Ctrl+key so, and the key policy works
+    // out the control character it types (ControlCharacter, key_policy.h).
+    bool names_key = false;
 };
 
 // What became of a key stroke.
@@ -91,6 +95,12 @@ public:
     // What the picture shows, in words (TForm::SetPictureText): empty when the program has
     // not said. Valid until the next key.
     virtual std::string_view PictureText() = 0;
+    // What the next key will do, in words, for a status line (TForm::SetStatusText): empty
+    // when the program has not said. Valid until the next key.
+    virtual std::string_view StatusText() = 0;
+    // The runs as a table for the user to save (TForm::OnTable): empty when the program
+    // keeps none.
+    virtual std::string Table() = 0;
 
 protected:
     ~WindowEvents() = default;
@@ -129,8 +139,10 @@ public:
     virtual void Run() = 0;
 };
 
-// The screen at `position`, where a window is about to open.
-ScreenFacts ScreenFactsAt(Point position);
+// The screen at `position`, where a window is about to open with a status line that shows one
+// of `status_texts` at a time: a system that fits the window to its room below a status line
+// measures the line with each of them, the tallest counting.
+ScreenFacts ScreenFactsAt(Point position, std::span<const std::string> status_texts);
 
 // Opens the window, not yet shown; `events` outlives it. A system that cannot open one ends
 // the program with a one-line message on standard error, in the program's name.

@@ -44,6 +44,8 @@ struct TForm::Impl final : WindowEvents {
     }
     FrameView Frame(PixelFormat format) override;
     std::string_view PictureText() override { return picture_text; }
+    std::string_view StatusText() override { return status_text; }
+    std::string Table() override { return form.OnTable ? form.OnTable() : std::string(); }
 
     void Invalidate() {
         if (native) native->Invalidate();
@@ -56,6 +58,7 @@ struct TForm::Impl final : WindowEvents {
     bool error_box_open = false;
     FrameComposer composer;
     std::string picture_text;
+    std::string status_text;
 };
 
 KeyOutcome TForm::Impl::KeyTyped(const KeyStroke& stroke) {
@@ -65,7 +68,7 @@ KeyOutcome TForm::Impl::KeyTyped(const KeyStroke& stroke) {
     if (error_box_open) return KeyOutcome::kIgnored;
     KeyOutcome outcome = KeyOutcome::kRan;
     try {
-        if (form.OnKeyPress) form.OnKeyPress(stroke.text);
+        if (form.OnKeyPress) form.OnKeyPress(TypedText(stroke));
     } catch (const std::exception& error) {
         outcome = KeyOutcome::kFailed;
         // What the run drew before it failed stays on the picture, and shows behind the box.
@@ -95,7 +98,7 @@ FrameView TForm::Impl::Frame(PixelFormat format) {
 TForm::TForm(const FormDescription& description) : impl_(std::make_unique<Impl>(*this)) {
     const Point position{description.left, description.top};
     impl_->client = ScaledClientSize({description.client_width, description.client_height},
-                                     ScreenFactsAt(position));
+                                     ScreenFactsAt(position, description.status_texts));
     impl_->native = OpenNativeWindow({position, impl_->client, description.caption}, *impl_);
 }
 
@@ -116,6 +119,11 @@ void TForm::SetIcon(const Bitmap& icon) {
 
 void TForm::SetPictureText(std::string text) {
     impl_->picture_text = std::move(text);
+    impl_->Invalidate();
+}
+
+void TForm::SetStatusText(std::string text) {
+    impl_->status_text = std::move(text);
     impl_->Invalidate();
 }
 

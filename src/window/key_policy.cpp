@@ -41,20 +41,43 @@ bool Matches(Held condition, bool value) {
     return condition == Held::kEither || (condition == Held::kYes) == value;
 }
 
-bool Matches(const KeyRule& rule, const KeyStroke& stroke) {
+bool Matches(const KeyRule& rule, const KeyStroke& stroke, bool typed_text) {
     const bool kind_matches = rule.any_kind || std::find(rule.kinds.begin(), rule.kinds.end(),
                                                          stroke.kind) != rule.kinds.end();
-    return kind_matches && Matches(rule.typed_text, !stroke.text.empty()) &&
+    return kind_matches && Matches(rule.typed_text, typed_text) &&
            Matches(rule.ctrl, stroke.ctrl) && Matches(rule.alt, stroke.alt);
+}
+
+// Ctrl+Alt is AltGr on some systems, and AltGr's keys type their own text.
+bool TypesControlCharacter(const KeyStroke& stroke) {
+    return stroke.names_key && stroke.ctrl && !stroke.alt;
 }
 
 }  // namespace
 
 bool KeyCounts(const KeyStroke& stroke) {
+    const bool typed_text = !TypedText(stroke).empty();
     for (const KeyRule& rule : kRules) {
-        if (Matches(rule, stroke)) return rule.counts;
+        if (Matches(rule, stroke, typed_text)) return rule.counts;
     }
     return false;  // the last rule matches every stroke that types something
+}
+
+std::optional<char> ControlCharacter(std::string_view key) {
+    // Every key with a control character is a single ASCII character.
+    if (key.size() != 1) return std::nullopt;
+    char upper = key[0];
+    if (upper >= 'a' && upper <= 'z') upper = static_cast<char>(upper - 'a' + 'A');
+    if (upper == ' ') return '\0';
+    // Ctrl clears bit 6 of the characters from @ (0x40) to _ (0x5f).
+    if (upper < '@' || upper > '_') return std::nullopt;
+    return static_cast<char>(upper - '@');
+}
+
+std::string TypedText(const KeyStroke& stroke) {
+    if (!TypesControlCharacter(stroke)) return std::string(stroke.text);
+    const std::optional<char> control = ControlCharacter(stroke.text);
+    return control ? std::string(1, *control) : std::string();
 }
 
 }  // namespace orbits

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bitmap.h"
 #include "image.h"
@@ -26,6 +27,9 @@ struct FormDescription {
     int left = 0, top = 0;  // the outer top-left corner (frame included) on the screen
     int client_width = 0, client_height = 0;  // designed for text height 13; see window_rules.h
     std::string caption;
+    // Every text the window's status line may show (SetStatusText): a system that fits the
+    // window below its status line makes room for the tallest.
+    std::vector<std::string> status_texts = {};
 };
 
 // A top-level window with a single border of fixed size (minimize and close, no maximize),
@@ -54,6 +58,14 @@ public:
     // give the client area a text alternative (a page's canvas, for its screen readers)
     // gives it this one from the next repaint on. Empty until set.
     void SetPictureText(std::string text);
+
+    // What the next key will do, in words: a system with a status line (a page's) shows it
+    // there from the next repaint on. One of the description's status_texts; empty until set.
+    void SetStatusText(std::string text);
+
+    // The runs as a table for the user to save (CSV), made when a system that offers to save
+    // it (a page's Save CSV) asks. None: the window keeps no table.
+    std::function<std::string()> OnTable;
 
     // The creation event, raised once by Create.
     std::function<void()> OnCreate;

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "csv_row.h"
 #include "key_cycle.h"
 #include "main_icon.h"
 #include "memory_platform.h"
@@ -39,6 +42,20 @@ struct Companion {
     TextOutput output;
     KeyCycle cycle;
 };
+
+// What orbits-trace --format csv writes for `keys` keys on an image `width` wide.
+std::string CompanionCsv(int keys, int width, int draws_before = 0) {
+    TImage image(width, 1);
+    testing::FakeDevice device;
+    TextOutput output(device);
+    KeyCycle cycle(image, output, Plotting::kNone, TraceFormat::kCsv);
+    cycle.Start();
+    for (int draw = 0; draw < draws_before; ++draw) cycle.random.NextRandom();
+    WriteCsvHeader(output);
+    for (int key = 0; key < keys; ++key) cycle.RunKey();
+    output.Close();
+    return device.received;
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -88,6 +105,12 @@ TEST_F(MainWindowTest, EveryCharacterRunsOneOrbitAndNothingElseDoes) {
     EXPECT_EQ(Form1->cycle().MapSelector, 1);
     EXPECT_EQ(window().Paint(), companion.picture());
     EXPECT_EQ(Trace(), companion.trace());
+    EXPECT_EQ(window().table(), CompanionCsv(4, 862));
+}
+
+TEST_F(MainWindowTest, TheTableBeforeTheFirstKeyIsItsHeader) {
+    Open();
+    EXPECT_EQ(window().table(), "key,map,step,k,value,text\r\n");
 }
 
 // A window shown maximized grows before the first key: Image1 takes the new size, and the
@@ -99,6 +122,7 @@ TEST_F(MainWindowTest, AResizeBeforeTheFirstKeySizesThePicture) {
     const Companion companion(2, {1000, 700});
     EXPECT_EQ(window().Paint(), companion.picture());
     EXPECT_EQ(Trace(), companion.trace());
+    EXPECT_EQ(window().table(), CompanionCsv(2, 1000));
 }
 
 // A failed write: the box with the program's title and the message, the points drawn so far
@@ -126,6 +150,65 @@ TEST_F(MainWindowTest, AFailedWriteShowsTheBoxAndTheNextKeyRepeatsTheMap) {
     EXPECT_EQ(window().Paint(), companion.picture());
     EXPECT_EQ(Trace(), companion.trace());
     EXPECT_EQ(Form1->cycle().MapSelector, 1);
+    // The failed key keeps its number and has no rows: the one that ran is key 2.
+    std::string table = CompanionCsv(1, 862, /*draws_before=*/1);
+    for (std::size_t row = table.find("\r\n1,"); row != std::string::npos;
+         row = table.find("\r\n1,", row + 2)) {
+        table[row + 2] = '2';
+    }
+    EXPECT_EQ(window().table(), table);
+    window().Type("e");  // the stretch after the failure goes on from key 3
+    table = CompanionCsv(2, 862, /*draws_before=*/1);
+    for (std::size_t row = table.find("\r\n"); row + 2 < table.size();
+         row = table.find("\r\n", row + 2)) {
+        table[row + 2] = static_cast<char>(table[row + 2] + 1);
+    }
+    EXPECT_EQ(window().table(), table);
+}
+
+// A run a failed write cut short keeps the rows of the steps whose lines reached the trace,
+// as a reader of the trace finds them.
+TEST_F(MainWindowTest, TheTableKeepsTheRowsOfARunCutShort) {
+    memory::Platform().standard_output.character_device = true;
+    Open();
+    window().Type("a");
+    // Ten more lines of 31 bytes ("  n : " and 23 characters of number and CR LF) fit.
+    memory::Platform().standard_output.room = Trace().size() + 10 * 31 + 30;
+    memory::Platform().standard_output.failing_code = kDiskFull;
+    EXPECT_EQ(window().Type("b"), std::vector<KeyOutcome>{KeyOutcome::kFailed});
+    const std::string trace = Trace();
+    ASSERT_EQ(trace.substr(trace.size() - 33, 8), "\r\n  9 : ") << "the last line is step 9's";
+    const std::string whole = CompanionCsv(2, 862);
+    std::size_t end = 0;
+    for (int row = 0; row < 1 + 87 + 10; ++row) end = whole.find('\n', end) + 1;
+    EXPECT_EQ(window().table(), whole.substr(0, end));
+}
+
+// The status line names the map of the next run, among the texts the window said it would
+// show: it moves on after each run that ended, and stays where a failed run left it.
+TEST_F(MainWindowTest, TheStatusLineNamesTheNextMap) {
+    memory::Platform().standard_output.character_device = true;
+    Open();
+    const std::string next[] = {
+        "Next: the half-turn map, x → x + ½.", "Next: the doubling map, x → 2x.",
+        "Next: the shift map, a 16-bit doubling that feeds in a random bit."};
+    EXPECT_EQ(memory::Screen().status_texts,
+              std::vector<std::string>(std::begin(next), std::end(next)));
+    EXPECT_EQ(window().status_text(), next[0]);
+    for (int key = 1; key <= 4; ++key) {
+        SCOPED_TRACE(key);
+        window().Type("k");
+        EXPECT_EQ(window().status_text(), next[key % 3]);
+    }
+    window().Press({KeyKind::kNavigation, ""});
+    EXPECT_EQ(window().status_text(), next[1]) << "a key that is not a character";
+    memory::Platform().standard_output.failing_code = kDiskFull;
+    EXPECT_EQ(window().Type("f"), std::vector<KeyOutcome>{KeyOutcome::kFailed});
+    EXPECT_EQ(window().status_text(), next[1]) << "after a failed run";
+    memory::Platform().standard_output.failing_code = kNoError;
+    window().DismissErrorBox();
+    window().Type("g");
+    EXPECT_EQ(window().status_text(), next[2]);
 }
 
 // A reader who cannot see the picture hears what it shows: which run, its map, its steps and

@@ -91,6 +91,18 @@ TEST_F(FormTest, OnlyCharactersReachTheKeyHandler) {
     EXPECT_TRUE(window().repaint_pending()) << "a run is shown once the loop is idle";
 }
 
+// A system whose key events name the key hands Ctrl+key over so: the handler gets the control
+// character, as FLTK and Win32 hand it over typed.
+TEST_F(FormTest, CtrlWithANamedKeyReachesTheHandlerAsItsControlCharacter) {
+    Open();
+    EXPECT_EQ(window().Press({KeyKind::kOther, "b", true, false, true}), KeyOutcome::kRan);
+    EXPECT_EQ(window().Press({KeyKind::kOther, "1", true, false, true}),
+              KeyOutcome::kNotACharacter);
+    EXPECT_EQ(window().Press({KeyKind::kOther, " ", true, false, true}), KeyOutcome::kRan);
+    EXPECT_EQ(window().Press({KeyKind::kOther, "\x02", true}), KeyOutcome::kRan);
+    EXPECT_EQ(characters, (std::vector<std::string>{"\x02", std::string(1, '\0'), "\x02"}));
+}
+
 // An error escaping the handler shows the box, captioned with the application's title (the
 // executable's name up to its full stop, the rest of its letters in lower case) and the
 // message with a full stop; until it is dismissed, characters are dropped, not queued.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace orbits {
@@ -55,6 +56,66 @@ TEST(KeyCounts, EveryKeyThatTypesACharacterAndNoOther) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(KeyCounts(c.stroke), c.counts);
+    }
+}
+
+TEST(ControlCharacter, AsFltkAndWin32TypeCtrlWithTheKey) {
+    struct Case {
+        const char* name;
+        const char* key;
+        std::optional<char> control;
+    };
+    const Case cases[] = {
+        {"Ctrl+A, the first letter", "a", '\x01'},
+        {"Ctrl+Shift+A, the same", "A", '\x01'},
+        {"Ctrl+I is Tab's character", "i", '\t'},
+        {"Ctrl+M is Enter's", "m", '\r'},
+        {"Ctrl+Z, the last letter", "z", '\x1a'},
+        {"Ctrl+Z with Shift", "Z", '\x1a'},
+        {"Ctrl+@", "@", '\0'},
+        {"Ctrl+Space", " ", '\0'},
+        {"Ctrl+[ is Escape's", "[", '\x1b'},
+        {"Ctrl+\\", "\\", '\x1c'},
+        {"Ctrl+]", "]", '\x1d'},
+        {"Ctrl+^", "^", '\x1e'},
+        {"Ctrl+_, the last", "_", '\x1f'},
+        {"Ctrl+? just past the range below", "?", std::nullopt},
+        {"Ctrl+` just past the letters below", "`", std::nullopt},
+        {"Ctrl+{ just past the letters above", "{", std::nullopt},
+        {"Ctrl+1", "1", std::nullopt},
+        {"Ctrl+é, not ASCII", "\xc3\xa9", std::nullopt},
+        {"no key", "", std::nullopt},
+        {"two characters", "ab", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ControlCharacter(c.key), c.control);
+    }
+}
+
+TEST(KeyCounts, AStrokeThatNamesItsKeyTypesWhatCtrlGivesIt) {
+    struct Case {
+        const char* name;
+        KeyStroke stroke;
+        bool counts;
+        std::string typed;
+    };
+    const std::string nul = "\0"s;
+    const Case cases[] = {
+        {"Ctrl+A", {kOther, "a", true, false, true}, true, "\x01"},
+        {"Ctrl+Space types NUL", {kOther, " ", true, false, true}, true, nul},
+        {"Ctrl+1 types nothing", {kOther, "1", true, false, true}, false, ""},
+        {"Ctrl+é types nothing", {kOther, "\xc3\xa9", true, false, true}, false, ""},
+        {"Ctrl+Alt+A is AltGr's key: its own text", {kOther, "a", true, true, true}, true, "a"},
+        {"Alt+A stays the system's", {kOther, "a", false, true, true}, false, "a"},
+        {"the key alone types itself", {kOther, "a", false, false, true}, true, "a"},
+        {"a control character handed over as typed stays", {kOther, "\x01", true}, true, "\x01"},
+        {"a typed key with Ctrl stays as typed", {kOther, "1", true}, true, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeyCounts(c.stroke), c.counts);
+        EXPECT_EQ(TypedText(c.stroke), c.typed);
     }
 }
 

@@ -23,13 +23,11 @@ from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 from browser import Page  # noqa: E402
-from page_driver import INSTALL_FAULT  # noqa: E402
+from page_driver import INSTALL_FAULT, SHOWN_LINES  # noqa: E402
 from reference import (RUN_BYTES, Failure, compare_pixels, expect, expect_equal,  # noqa: E402
                        expect_trace, orbits_trace, png_rgb, sha256, start_orbits_trace,
                        wait_until)
 from window_scenario import DOUBLING_FROM_3, HALF_TURN_FROM_2  # noqa: E402
-
-SHOWN_LINES = 500  # the console shows the last 500 lines
 
 
 def expected_picture(page, keys, size=None):
@@ -47,6 +45,8 @@ def last_lines(trace_bytes, count):
 def expect_console(page, trace_bytes):
     shown = page.script("return document.getElementById('console').textContent")
     expect_equal(shown, last_lines(trace_bytes, SHOWN_LINES), 'the console')
+    expect_equal(page.script("return document.getElementById('console').getAttribute('aria-label')"),
+                 f'The trace: its last {SHOWN_LINES} lines', "the console's name")
 
 
 def type_keys(page, *keys):
@@ -76,7 +76,8 @@ def case_downloads(path):
 def case_save_csv(path):
     """Save CSV downloads the bytes orbits-trace --format csv writes for the same keys on the
     same canvas: the header alone before the first key, then a row per step of every key, with
-    the map it ran, the value exact and as its shortest decimal, the number text."""
+    the map it ran, the value exact and as its shortest decimal, the number text; a run that a
+    full trace cut short keeps the rows of its steps that reached the trace."""
     with Page(path) as page:
         page.load()
         width, height = page.script('return window.orbits.size()')
@@ -91,6 +92,26 @@ def case_save_csv(path):
                 [os.environ['ORBITS_TRACE'], '--keys', str(keys), '--size', f'{width}x{height}',
                  '--format', 'csv'], check=True, stdout=subprocess.PIPE).stdout
             expect_trace(saved, expected, f'the CSV of {keys} keys')
+
+        # A run whose trace the page had room for ten lines of only (31 bytes each): the box,
+        # then the table keeps the rows of the steps whose lines reached the trace.
+        page.script(INSTALL_FAULT, 10 * 31 + 30)
+        type_keys(page, 'h')
+        wait_until(lambda: page.script("return document.getElementById('error-box').open"),
+                   'the error box')
+        type_keys(page, Keys.ENTER)
+        wait_until(lambda: page.script("return !document.getElementById('error-box').open"),
+                   'the box to close')
+        page.driver.find_element(By.ID, 'save-csv').click()
+        saved = page.downloaded('orbits.csv')
+        whole = subprocess.run(
+            [os.environ['ORBITS_TRACE'], '--keys', '8', '--size', f'{width}x{height}',
+             '--format', 'csv'], check=True, stdout=subprocess.PIPE).stdout
+        rows = whole.split(b'\r\n')[:-1]
+        kept = [row for row in rows if not row.startswith(b'8,')] + \
+            [row for row in rows if row.startswith(b'8,')][:10]
+        expect_trace(saved, b''.join(row + b'\r\n' for row in kept),
+                     'the CSV of 7 keys and a run cut short after 10 steps')
 
 
 def case_device_pixel_ratio_2(path):

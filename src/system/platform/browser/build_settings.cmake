@@ -34,6 +34,9 @@ add_link_options(-fexceptions)
 
 # The program, orbits, becomes build/web/orbits.html (the directory of the build).
 set(CMAKE_EXECUTABLE_SUFFIX .html)
+# Every page is written small by hand, the contract checks' too; the HTML minifier is not part
+# of Debian's emscripten.
+add_link_options(-sMINIFY_HTML=0)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 # emscripten runs its JavaScript tools with the node on the PATH; a node that is not
 # Debian's own finds Debian's JavaScript modules (acorn) only through NODE_PATH.

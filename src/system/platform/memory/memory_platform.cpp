@@ -16,7 +16,9 @@ namespace orbits {
 namespace memory {
 
 int MemoryOutput::WriteAll(std::span<const char> bytes_to_write) {
-    if (failing_code != kNoError) return failing_code;
+    if (failing_code != kNoError && bytes.size() + bytes_to_write.size() > room) {
+        return failing_code;
+    }
     bytes.append(bytes_to_write.data(), bytes_to_write.size());
     return kNoError;
 }

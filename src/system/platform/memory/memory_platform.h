@@ -6,6 +6,7 @@
 // It is also the smallest complete platform backend: a new system starts as a copy of this
 // folder.
 
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -14,7 +15,8 @@
 
 namespace orbits::memory {
 
-// Standard output in memory: keeps what is written, or fails every write with a chosen code.
+// Standard output in memory: keeps what is written, or fails every write that does not fit a
+// chosen room with a chosen code.
 class MemoryOutput : public OutputDevice {
 public:
     int Open() override { return kNoError; }
@@ -22,7 +24,8 @@ public:
     int WriteAll(std::span<const char> bytes) override;
 
     std::string bytes;            // everything written so far
-    int failing_code = kNoError;  // otherwise every write fails with it and keeps nothing
+    int failing_code = kNoError;  // otherwise a write past `room` fails with it, keeping nothing
+    std::size_t room = 0;         // the bytes `bytes` may hold before writes fail
     bool character_device = false;
 };
 

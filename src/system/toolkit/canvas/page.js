@@ -27,12 +27,7 @@
   // The lines the console shows: enough to read the last runs back, few enough that
   // showing them costs the same after 10 keys and after 10,000.
   const kShownLines = 500;
-  // The program moves on to the next map after every run that ends, and only then.
-  const kMaps = [
-    'the half-turn map, x → x + ½',
-    'the doubling map, x → 2x',
-    'the shift map, a 16-bit doubling that feeds in a random bit',
-  ];
+  consoleView.setAttribute('aria-label', `The trace: its last ${kShownLines} lines`);
 
   // The whole trace, byte for byte as the program wrote it (CR LF line ends included).
   class Trace {
@@ -82,9 +77,6 @@
   }
 
   const trace = new Trace();
-  // Every key handed to the program, in order: where its lines begin in the trace, and the
-  // map it ran (the next map moves on only after a run that ended).
-  const keysHandedOver = [];
   let runs = 0;  // runs that ended
   let keysRun = 0;  // characters handed to the program, failed runs included
   let frameRequested = false;
@@ -92,6 +84,8 @@
   let shownTraceLength = -1;
   let formWidth = 0;
   let formHeight = 0;
+  // What the next key will do, in the program's words (setStatusText).
+  let programStatus = '';
 
   function showProblem(text) {
     status.textContent = text;
@@ -103,15 +97,15 @@
   // the words it replaced, so that the header above the canvas takes no more room.
   const touchScreen = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
 
-  function statusText(nextRun) {
+  function statusText(words) {
     if (errorBox.open) return 'The run stopped: dismiss the message to go on.';
     const start = touchScreen ? 'Tap Run, or tap the picture and type: each runs an orbit.'
                               : 'Type any key, or press Run: each runs one orbit.';
-    return `${start} Next: ${kMaps[nextRun % kMaps.length]}.`;
+    return `${start} ${words}`;
   }
 
   function updateStatus() {
-    status.textContent = statusText(runs);
+    status.textContent = statusText(programStatus);
   }
 
   // A word about something the user asked for that did not happen; the next key clears it.
@@ -131,7 +125,7 @@
   // since the last one: only the picture of the last run is drawn.
   function drawFrame() {
     frameRequested = false;
-    Module._orbits_form_draw();  // the picture, and its words (setPictureText)
+    Module._orbits_form_draw();  // the picture, its words and the status (setStatusText)
     updateConsole();
     updateStatus();
     savePicture.disabled = keysRun === 0;
@@ -153,10 +147,10 @@
     requestAnimationFrame(drawFrame);
   }
 
-  // What became of a key stroke (KeyOutcome in the program).
-  const kNotACharacter = 0;
-  const kRan = 1;
-  const kFailed = 2;
+  // The numbers the program gives the kinds of keys and what became of a key stroke (KeyKind
+  // and KeyOutcome), by name: it hands them over as it shows the form (keyNumbers).
+  let KeyKind = null;
+  let KeyOutcome = null;
 
   // Whether the program has shown the error box and not yet heard that it went. The dialog's
   // close event comes a task after the dialog closed: a key typed in between, which the
@@ -179,16 +173,16 @@
 
   // Hands one decoded key stroke to the program, which decides by its key policy, the one
   // every system asks, whether it is a character, and runs it if so. `codePoint` is the
-  // character it typed, or -1 for none. Returns the outcome.
-  function runStroke(kind, codePoint, ctrl, alt) {
+  // character it typed, or -1 for none; with `namesKey`, the key's own character instead,
+  // from which the program works out what Ctrl typed. Returns the outcome.
+  function runStroke(kind, codePoint, ctrl, alt, namesKey = false) {
     if (!errorBox.open) errorBoxClosed();
-    const key = {start: trace.length, map: runs % kMaps.length};
-    const outcome = Module._orbits_form_key(kind, codePoint, ctrl ? 1 : 0, alt ? 1 : 0);
-    if (outcome === kRan || outcome === kFailed) {
-      keysHandedOver.push(key);
+    const outcome =
+        Module._orbits_form_key(kind, codePoint, ctrl ? 1 : 0, alt ? 1 : 0, namesKey ? 1 : 0);
+    if (outcome === KeyOutcome.ran || outcome === KeyOutcome.failed) {
       keysRun++;
       notice.hidden = true;
-      if (outcome === kRan) runs++;
+      if (outcome === KeyOutcome.ran) runs++;
       requestFrame();
     }
     return outcome;
@@ -204,9 +198,6 @@
   // or a dead key composed. The program says which of them are characters: whatever it
   // leaves (Tab's focus navigation, Alt+key, arrows) stays the browser's.
 
-  // The kinds of keys the key policy tells apart (KeyKind in the program).
-  const KeyKind = Object.freeze(
-      {other: 0, tab: 1, navigation: 2, editing: 3, function: 4, modifier: 5});
   const kNavigationKeys =
       new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp',
                'PageDown']);
@@ -223,26 +214,21 @@
     return KeyKind.other;
   }
 
-  // The control character Ctrl+key types, as a terminal has it: Ctrl+A to Ctrl+Z are 1 to
-  // 26 (Ctrl+I is the tab character), Ctrl+Space and Ctrl+@ are 0, Ctrl+[ \ ] ^ _ 27 to 31.
-  function controlCharacter(key) {
-    if (key === ' ') return 0;
-    if (key.length !== 1) return undefined;
-    const code = key.toUpperCase().charCodeAt(0);
-    return code >= 0x40 && code <= 0x5f ? code - 0x40 : undefined;
-  }
-
   // The characters of the keys whose key events say what they type.
   const kKeyCharacters = Object.freeze({Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Delete: 127});
 
   // What the key of `event` types, as keydown can tell: a code point, -1 for a key that
-  // types nothing, or undefined for a key whose text the browser hands to beforeinput.
-  function typedAtKeyDown(key, kind, ctrl, alt) {
+  // types nothing, or undefined for a key whose text the browser hands to beforeinput, or
+  // not at all (Ctrl+key).
+  function typedAtKeyDown(key, kind) {
     if (key in kKeyCharacters) return kKeyCharacters[key];
     if (kind !== KeyKind.other) return -1;
-    // Ctrl with Alt is AltGr on some systems: its text comes as text.
-    if (ctrl && !alt) return controlCharacter(key);
     return undefined;
+  }
+
+  // A key that names a character of its own, one code point: a letter, a digit, Space.
+  function isCharacterKey(key) {
+    return key.length > 0 && key.length === String.fromCodePoint(key.codePointAt(0)).length;
   }
 
   // The modifiers of the last key pressed, for the text it types.
@@ -262,7 +248,16 @@
     const ctrl = event.ctrlKey;
     const alt = event.altKey || event.metaKey;
     textModifiers = {ctrl, alt};
-    const typed = typedAtKeyDown(key, kind, ctrl, alt);
+    const typed = typedAtKeyDown(key, kind);
+    // Ctrl+key types no text the browser hands on: the key goes over as it is named, and the
+    // program says what Ctrl typed with it, if anything. Ctrl with Alt is AltGr on some
+    // systems: its text comes as text.
+    if (typed === undefined && ctrl && !alt && isCharacterKey(key) &&
+        runStroke(kind, key.codePointAt(0), ctrl, alt, true) !== KeyOutcome.notACharacter) {
+      if (event.target !== keyField) keyField.focus({preventScroll: true});
+      event.preventDefault();  // no browser shortcut besides
+      return;
+    }
     if (typed === undefined) {
       // Text to come. Typed while a control or the page itself has the focus, the key field
       // takes it, as the focus moves before the browser hands the text on. The text goes
@@ -274,7 +269,7 @@
       keyField.setSelectionRange(0, 0);
       return;
     }
-    if (runStroke(kind, typed, ctrl, alt) === kNotACharacter) return;
+    if (runStroke(kind, typed, ctrl, alt) === KeyOutcome.notACharacter) return;
     if (event.target !== keyField) keyField.focus({preventScroll: true});
     event.preventDefault();  // no line break, deletion or browser shortcut besides
   }
@@ -325,56 +320,9 @@
   element('save-trace').addEventListener('click', () => {
     download(new Blob([trace.view()], {type: 'text/plain'}), 'orbits-trace.txt');
   });
-  // --- The trace as CSV -----------------------------------------------------------------
-  // The table orbits-trace --format csv writes for the same keys, byte for byte: made from the
-  // trace, whose lines hold each step's number and number text, and from the maps the keys
-  // ran. Every value is a multiple of 2^-32 in [0, 1] and its text has 15 significant digits,
-  // so the text times 2^32 is within 2^-14 of the whole number k, and k / 2^32 is the value
-  // exactly.
-  const kCsvMapNames = ['half-turn', 'doubling', 'shift'];
-
-  // What C++'s std::to_chars writes for `value` without a format: the shortest digits that
-  // read back as the value (JavaScript's own conversion finds the same, the closest where
-  // several are as short), in fixed or scientific notation, whichever is shorter, fixed on a
-  // tie; the exponent with its sign and at least two digits.
-  function shortestDecimal(value) {
-    if (value === 0) return '0';
-    const [mantissa, exponentText] = value.toExponential().split('e');
-    const digits = mantissa.replace('.', '');
-    const exponent = Number(exponentText);
-    const scientific = `${mantissa}e${exponent < 0 ? '-' : '+'}` +
-        String(Math.abs(exponent)).padStart(2, '0');
-    let fixed;
-    if (exponent < 0) {
-      fixed = `0.${'0'.repeat(-exponent - 1)}${digits}`;
-    } else if (exponent + 1 >= digits.length) {
-      fixed = digits + '0'.repeat(exponent + 1 - digits.length);
-    } else {
-      fixed = `${digits.slice(0, exponent + 1)}.${digits.slice(exponent + 1)}`;
-    }
-    return fixed.length <= scientific.length ? fixed : scientific;
-  }
-
-  function csvText() {
-    const rows = ['key,map,step,k,value,text\r\n'];
-    keysHandedOver.forEach((key, index) => {
-      const end = index + 1 < keysHandedOver.length ? keysHandedOver[index + 1].start : trace.length;
-      const lines = decoder.decode(trace.bytes.subarray(key.start, end)).split('\r\n');
-      for (const line of lines) {
-        const separator = line.indexOf(' : ');
-        if (separator < 0) continue;  // the empty line after a run
-        const text = line.slice(separator + 3);
-        const k = Math.round(Number(text) * 2 ** 32);
-        rows.push(`${index + 1},${kCsvMapNames[key.map]},${Number(line.slice(0, separator))},` +
-                  `${k},${shortestDecimal(k / 2 ** 32)},"${text}"\r\n`);
-      }
-    });
-    return rows.join('');
-  }
-
-  element('save-csv').addEventListener('click', () => {
-    download(new Blob([csvText()], {type: 'text/csv'}), 'orbits.csv');
-  });
+  // The table orbits-trace --format csv writes for the same keys: the program makes it
+  // (saveTable).
+  element('save-csv').addEventListener('click', () => Module._orbits_form_save_table());
 
   // The canvas as a PNG file. The browser may give no image, at once or never (it has been
   // seen in Chromium): then the picture is taken the other way the browser offers, and when
@@ -437,16 +385,17 @@
 
   // The room for the canvas, in device pixels, as the page starts: the viewport less the
   // page's margins on either side, and less the header above the canvas (measured with each
-  // text the status line will show, the tallest counting). The canvas may reach down to the
-  // viewport's bottom edge: the page may scroll down to what is below it, never sideways.
-  // Measured with the program's part of the page laid out around an empty canvas.
-  function room() {
+  // text the status line will show, the tallest counting: `statusTexts` are the program's
+  // words in it). The canvas may reach down to the viewport's bottom edge: the page may
+  // scroll down to what is below it, never sideways. Measured with the program's part of the
+  // page laid out around an empty canvas.
+  function room(statusTexts) {
     const program = element('program');
     program.hidden = false;
     const shownStatus = status.textContent;
     let top = 0;
-    for (let nextRun = 0; nextRun < kMaps.length; nextRun++) {
-      status.textContent = statusText(nextRun);
+    for (const words of statusTexts) {
+      status.textContent = statusText(words);
       top = Math.max(top, canvas.getBoundingClientRect().top + window.scrollY);
     }
     status.textContent = shownStatus;
@@ -475,6 +424,11 @@
       }
     },
 
+    keyNumbers(kinds, outcomes) {
+      KeyKind = Object.freeze(kinds);
+      KeyOutcome = Object.freeze(outcomes);
+    },
+
     showForm(width, height) {
       formWidth = canvas.width = width;
       formHeight = canvas.height = height;
@@ -498,6 +452,14 @@
       if (pictureText.textContent === text) return;
       pictureText.textContent = text;
       canvas.setAttribute('aria-label', text);
+    },
+
+    setStatusText(text) {
+      programStatus = text;
+    },
+
+    saveTable(bytes) {
+      download(new Blob([bytes], {type: 'text/csv'}), 'orbits.csv');
     },
 
     fillBackground(left, top, width, height) {

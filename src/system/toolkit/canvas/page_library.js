@@ -3,10 +3,19 @@
 // strings on the way.
 
 mergeInto(LibraryManager.library, {
-  orbits_page_room: function (size) {
-    const [width, height] = Module.orbitsPage.room();
+  orbits_page_room: function (statusTexts, count, size) {
+    const texts = [];
+    for (let i = 0; i < count; i++) texts.push(UTF8ToString(HEAPU32[(statusTexts >> 2) + i]));
+    const [width, height] = Module.orbitsPage.room(texts);
     HEAP32[size >> 2] = width;
     HEAP32[(size >> 2) + 1] = height;
+  },
+
+  orbits_page_key_numbers: function (other, tab, navigation, editing, functionKey, modifier,
+                                     notACharacter, ran, failed, ignored) {
+    Module.orbitsPage.keyNumbers(
+      {other, tab, navigation, editing, function: functionKey, modifier},
+      {notACharacter, ran, failed, ignored});
   },
 
   orbits_page_show_form: function (width, height) {
@@ -20,6 +29,14 @@ mergeInto(LibraryManager.library, {
 
   orbits_page_set_picture_text: function (text, length) {
     Module.orbitsPage.setPictureText(UTF8ToString(text, length));
+  },
+
+  orbits_page_set_status_text: function (text, length) {
+    Module.orbitsPage.setStatusText(UTF8ToString(text, length));
+  },
+
+  orbits_page_save_table: function (bytes, length) {
+    Module.orbitsPage.saveTable(HEAPU8.subarray(bytes, bytes + length));
   },
 
   orbits_page_fill_background: function (left, top, width, height) {

@@ -6,8 +6,10 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "native_window.h"
 #include "page_bridge.h"
@@ -51,6 +53,14 @@ public:
         // The words are the program's, a sentence or two: far below the int range.
         const std::string_view words = events_.PictureText();
         orbits_page_set_picture_text(words.data(), static_cast<int>(words.size()));
+        const std::string_view status = events_.StatusText();
+        orbits_page_set_status_text(status.data(), static_cast<int>(status.size()));
+    }
+
+    void SaveTable() {
+        // Within the int range: the page's memory ends at 2 GB.
+        const std::string table = events_.Table();
+        orbits_page_save_table(table.data(), static_cast<int>(table.size()));
     }
 
 private:
@@ -63,6 +73,12 @@ PageWindow* shown_window = nullptr;
 
 void PageWindow::Run() {
     shown_window = this;
+    const auto number = [](auto value) { return static_cast<int>(value); };
+    orbits_page_key_numbers(number(KeyKind::kOther), number(KeyKind::kTab),
+                            number(KeyKind::kNavigation), number(KeyKind::kEditing),
+                            number(KeyKind::kFunction), number(KeyKind::kModifier),
+                            number(KeyOutcome::kNotACharacter), number(KeyOutcome::kRan),
+                            number(KeyOutcome::kFailed), number(KeyOutcome::kIgnored));
     orbits_page_show_form(client_.width, client_.height);
     // The page's events come from the browser's own loop, which main has to give the thread
     // back to. This ends main without unwinding it and keeps the runtime alive: main's
@@ -74,13 +90,15 @@ void PageWindow::Run() {
 
 }  // namespace
 
-ScreenFacts ScreenFactsAt(Point /*position*/) {
+ScreenFacts ScreenFactsAt(Point /*position*/, std::span<const std::string> status_texts) {
     // A CSS pixel is 1/96 inch by definition, so a screen with a device pixel ratio of r is a
     // screen of 96 × r dpi: ratio 2 gives text height 26 and a canvas of 1724 × 1212. The
     // canvas must also fit the viewport whole, on a phone as on a short laptop screen, so
     // the page's room limits it; where today's canvas fits, it is today's canvas.
+    std::vector<const char*> texts;
+    for (const std::string& text : status_texts) texts.push_back(text.c_str());
     int room[2] = {0, 0};
-    orbits_page_room(room);
+    orbits_page_room(texts.data(), static_cast<int>(texts.size()), room);
     return {96.0 * emscripten_get_device_pixel_ratio(), Size{room[0], room[1]}};
 }
 
@@ -94,15 +112,22 @@ std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowRequest& reques
 extern "C" {
 
 // One key stroke on the page, decoded by its script: `kind` a KeyKind, `code_point` the
-// character it typed or -1 for none. Returns the KeyOutcome: 0 when the key is not a
-// character and stays the browser's, 1 when its run ended, 2 when it failed and the error box
-// is up, 3 when the box is open and the key was dropped.
-EMSCRIPTEN_KEEPALIVE int orbits_form_key(int kind, int code_point, int ctrl, int alt) {
-    if (!orbits::shown_window) return 0;
+// character it typed or -1 for none, or with `names_key` the key's own character (Ctrl+key,
+// whose character the key policy works out). Returns the KeyOutcome, as a number the page
+// learnt from orbits_page_key_numbers.
+EMSCRIPTEN_KEEPALIVE int orbits_form_key(int kind, int code_point, int ctrl, int alt,
+                                         int names_key) {
+    if (!orbits::shown_window) return static_cast<int>(orbits::KeyOutcome::kNotACharacter);
     std::string text;
     if (code_point >= 0) orbits::AppendUtf8(text, static_cast<char32_t>(code_point));
-    const orbits::KeyStroke stroke{static_cast<orbits::KeyKind>(kind), text, ctrl != 0, alt != 0};
+    const orbits::KeyStroke stroke{static_cast<orbits::KeyKind>(kind), text, ctrl != 0, alt != 0,
+                                   names_key != 0};
     return static_cast<int>(orbits::shown_window->events().KeyTyped(stroke));
+}
+
+// The user asked to save the table of the runs (Save CSV).
+EMSCRIPTEN_KEEPALIVE void orbits_form_save_table() {
+    if (orbits::shown_window) orbits::shown_window->SaveTable();
 }
 
 // The user dismissed the error box.

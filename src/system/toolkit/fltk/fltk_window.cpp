@@ -299,7 +299,7 @@ void FltkWindow::PlaceFrame() {
 
 }  // namespace
 
-ScreenFacts ScreenFactsAt(Point position) {
+ScreenFacts ScreenFactsAt(Point position, std::span<const std::string> /*status_texts*/) {
     OpenDisplay();
     float horizontal_dpi = 0, vertical_dpi = 0;
     Fl::screen_dpi(horizontal_dpi, vertical_dpi, Fl::screen_num(position.x, position.y));

@@ -91,7 +91,10 @@ void ResetScreen() {
 
 }  // namespace memory
 
-ScreenFacts ScreenFactsAt(Point /*position*/) { return memory::Screen().screen; }
+ScreenFacts ScreenFactsAt(Point /*position*/, std::span<const std::string> status_texts) {
+    memory::Screen().status_texts.assign(status_texts.begin(), status_texts.end());
+    return memory::Screen().screen;
+}
 
 std::unique_ptr<NativeWindow> OpenNativeWindow(const NativeWindowRequest& request,
                                                WindowEvents& events) {

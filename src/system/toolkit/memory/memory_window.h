@@ -64,6 +64,10 @@ public:
     const std::optional<Bitmap>& icon() const { return icon_; }
     // What the picture shows, in words, as a screen reader would have it.
     std::string_view picture_text() const { return events_.PictureText(); }
+    // What the next key will do, in words, as a status line would show it.
+    std::string_view status_text() const { return events_.StatusText(); }
+    // The table of the runs, as the user would save it.
+    std::string table() const { return events_.Table(); }
 
 private:
     NativeWindowRequest request_;
@@ -80,6 +84,8 @@ private:
 // after.
 struct MemoryScreen {
     ScreenFacts screen;
+    // The texts the status line of the window opened last may show, as it asked.
+    std::vector<std::string> status_texts;
     // The window opened last, while it is open.
     MemoryWindow* window = nullptr;
 };

@@ -241,7 +241,7 @@ void Win32Window::Run() {
 
 }  // namespace
 
-ScreenFacts ScreenFactsAt(Point /*position*/) {
+ScreenFacts ScreenFactsAt(Point /*position*/, std::span<const std::string> /*status_texts*/) {
     // The screen's vertical resolution as the system gives it to a program that declared
     // itself dpi-aware; an unaware one would always be told 96 and have its pixels stretched.
     HDC screen = ::GetDC(nullptr);
