@@ -1,16 +1,24 @@
 #pragma once
 
-// What a program asks of its system. Each backend folder beside this file implements it for
-// one system (posix, win32, web, and memory for tests), and a program links exactly one.
+// What a program asks of its system. A platform backend (platform/NAME beside this file:
+// linux, win32, browser, and memory for tests) implements it, a toolkit backend
+// (toolkit/NAME) the native window of native_window.h, and a program links one of each
+// (cmake/backends.cmake).
 //
 // Two parts, because not every system has a command line:
-//  - every backend provides the first part and the native window (native_window.h): the
-//    window program needs all of it;
-//  - a backend that builds the command-line programs (orbits-trace, orbits-icon) provides the
-//    second part too.
-// contract_check.cpp calls every function of each part, and every backend's build links it
-// with the parts it claims: a backend that lacks a function fails to link there, with the
-// linker naming the function and the line of the check that asks for it.
+//  - every platform provides the first part: the window program needs all of it;
+//  - a platform that builds the command-line programs (orbits-trace, orbits-icon) provides
+//    the second part too.
+// platform_contract.cpp and command_line_contract.cpp call every function of each part, and
+// every platform's build links them with the parts it claims (toolkit_contract.cpp, for a
+// toolkit): a backend that lacks a function fails to link there, with the linker naming the
+// function and the line of the check that asks for it.
+//
+// Errors: a system's failure reaches the program as what the layer above already speaks:
+// standard output's as the runtime's I/O error codes (the system's own from kSystemErrorBase
+// up, in words through SystemErrorText), a file's as a one-line text in the system's words
+// (FileReplacement::error, FinishReplacing). Nothing here throws. A system that cannot open
+// a window at all ends the program itself, with a line on standard error (OpenNativeWindow).
 
 #include <cstddef>
 #include <cstdio>

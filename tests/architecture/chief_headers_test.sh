@@ -8,7 +8,7 @@ set -euo pipefail
 root=${1:?usage: chief_headers_test.sh ROOT}
 
 chief_headers=(maps/orbit_maps.h runtime/runtime.h drawing/orbit_drawing.h png/png_file.h
-    window/window.h app/main_window.h)
+    system/system.h window/window.h app/main_window.h)
 
 # check SRC: one line per fault, none when the rule holds.
 check() {

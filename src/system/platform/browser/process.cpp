@@ -1,4 +1,4 @@
-// The web side of system.h. The page is the process: it has no descriptors to protect and no
+// The browser side of system.h. The page is the process: it has no descriptors to protect and no
 // signals, and its standard output is the console on the page.
 
 #include "page_console.h"

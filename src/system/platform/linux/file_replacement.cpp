@@ -1,4 +1,4 @@
-// The POSIX side of system.h's file replacement: a new file beside the old one, locked while
+// The Linux side of system.h's file replacement: a new file beside the old one, locked while
 // it is written, and rename(2), which puts it in place in one step.
 
 #include <dirent.h>

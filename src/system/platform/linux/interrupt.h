@@ -1,6 +1,6 @@
 #pragma once
 
-// What the POSIX backend's handler for Ctrl+C and SIGTERM does before the process ends.
+// What the Linux platform's handler for Ctrl+C and SIGTERM does before the process ends.
 
 #include <string>
 

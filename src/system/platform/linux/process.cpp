@@ -1,4 +1,4 @@
-// The POSIX side of system.h.
+// The Linux side of system.h.
 
 #include <fcntl.h>
 #include <sched.h>
