@@ -120,7 +120,9 @@ TEST(WriteBlanking, IsCarriageReturnBlanksCarriageReturnAtEveryLength) {
             EXPECT_GE(count, 1u);
             text.append(bytes, count);
         });
-        EXPECT_EQ(text, "\r" + std::string(length, ' ') + "\r");
+        std::string expected(length + 2, ' ');
+        expected.front() = expected.back() = '\r';
+        EXPECT_EQ(text, expected);
     }
 }
 
