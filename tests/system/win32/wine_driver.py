@@ -74,7 +74,21 @@ class WineDriver(XWindowDriver):
 
     def probe(self, *arguments):
         """What the probe says, as a dictionary of its lines (`box` lists every button)."""
-        said = run(*self.wine, os.environ['WINDOWS_PROBE'], *arguments)
+        # Through a file: Wine's desktop gives a program started in it no standard output of
+        # ours on newer Wine, and may return before it has ended. The probe's last line there
+        # says it ended, and how.
+        report = os.path.join(self.work, 'probe.txt')
+        if os.path.exists(report):
+            os.remove(report)
+        run(*self.wine, os.environ['WINDOWS_PROBE'], '--report', 'Z:' + report, *arguments)
+
+        def whole():
+            return os.path.exists(report) and b'\ndone ' in b'\n' + read_file(report)
+        wait_until(whole, 'the probe\'s report', 60)
+        said = read_file(report).decode()
+        status = said.replace('\r', '').rstrip('\n').rsplit('\n', 1)[-1]
+        if status != 'done 0':
+            raise Failure(f'the probe {" ".join(arguments)} failed: {said}')
         lines = [line.split(' ', 1) for line in said.replace('\r', '').splitlines() if line]
         return {name: value for name, value in lines} | {
             'buttons': [value for name, value in lines if name == 'button']}

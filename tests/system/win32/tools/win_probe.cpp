@@ -15,6 +15,13 @@
 //                                    icon file, and say whether it loads as a 32 x 32 icon
 //   orbits-win-probe resources EXE   the manifest and the version of EXE
 //
+// With --report FILE before the command, the lines go to FILE rather than to standard output:
+// a program started through Wine's desktop (explorer /desktop=...) has no standard output of
+// its starter's on newer Wine, so its lines would be lost.
+//
+// The probe is dpi-aware, as the program it asks about is: Windows tells a program that is not
+// every other window's rectangle scaled to 96 dpi (at 120 dpi, 198 171 becomes 158 137).
+//
 // Exits 1, with the reason on standard error, when the window or resource is not there.
 
 #include <windows.h>
@@ -226,9 +233,7 @@ int Resources(const char* exe) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Command(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "window" && argc == 2) return Window();
     if (command == "box" && argc == 2) return Box();
@@ -237,7 +242,21 @@ int main(int argc, char** argv) {
     if (command == "icon" && argc == 4) return Icon(argv[2], argv[3]);
     if (command == "resources" && argc == 3) return Resources(argv[2]);
     return Fail(
-        "usage: orbits-win-probe window | box | char UNIT... | show minimize|restore | "
-        "icon EXE FILE | "
-        "resources EXE");
+        "usage: orbits-win-probe [--report FILE] window | box | char UNIT... | "
+        "show minimize|restore | icon EXE FILE | resources EXE");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetProcessDPIAware();
+    if (argc > 2 && std::string(argv[1]) == "--report") {
+        if (!std::freopen(argv[2], "w", stdout)) return Fail("cannot write the report file");
+        // The last line says the report is whole, and how the probe ended: the starter may
+        // return before the probe has.
+        const int status = Command(argc - 2, argv + 2);
+        std::printf("done %d\n", status);
+        return std::fclose(stdout) == 0 ? status : 1;
+    }
+    return Command(argc, argv);
 }
