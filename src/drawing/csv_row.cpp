@@ -109,43 +109,47 @@ CsvRun::CsvRun(std::int64_t key, std::int32_t selector, double start) {
     start_[start_length_++] = ',';
 }
 
-const CsvRun::Tail& CsvRun::TailOf(double a) {
+CsvRun::Tail& CsvRun::TailOf(double a) {
     // Compared by their bits, as the trace compares its values.
     std::uint64_t bits;
     std::memcpy(&bits, &a, sizeof bits);
-    for (const Tail& tail : tails_) {
+    for (Tail& tail : tails_) {
         if (tail.known && tail.bits == bits) return tail;
     }
     Tail& oldest = tails_[next_tail_];
     next_tail_ = 1 - next_tail_;
     oldest.known = true;
     oldest.bits = bits;
-    oldest.fields_length = ValueFields(a, oldest.fields);
-    oldest.digits_length = BitsField(a, oldest.digits);
+    char* at = oldest.bytes;
+    at += ValueFields(a, at);
+    std::memcpy(at, start_, start_length_);
+    at += start_length_;
+    at += BitsField(a, at);
+    oldest.fields_length = static_cast<std::size_t>(at - oldest.bytes);
+    oldest.has_exact = false;
+    oldest.exact_length = 0;
     return oldest;
 }
 
 void CsvRun::WriteRow(TextOutput& output, int index, double a, const Fraction* exact) {
-    const Tail& tail = TailOf(a);
+    Tail& tail = TailOf(a);
     char step[12];
     char* step_end = std::to_chars(step, step + sizeof step - 1, index).ptr;
     *step_end++ = ',';
     const auto step_length = static_cast<std::size_t>(step_end - step);
-    char exact_field[kCsvExactMaxLength + 2];
-    const std::size_t exact_length = ExactField(exact, exact_field);
-    const std::size_t length = prefix_length_ + step_length + tail.fields_length + start_length_ +
-                               tail.digits_length + exact_length;
-    if (char* line = output.RoomForLine(length)) {
-        const auto put = [&line](const char* bytes, std::size_t size) {
-            std::memcpy(line, bytes, size);
-            line += size;
-        };
-        put(prefix_, prefix_length_);
-        put(step, step_length);
-        put(tail.fields, tail.fields_length);
-        put(start_, start_length_);
-        put(tail.digits, tail.digits_length);
-        put(exact_field, exact_length);
+    // The exact field, made again only when it is not the one last written with this value.
+    if (tail.exact_length == 0 || tail.has_exact != (exact != nullptr) ||
+        (exact != nullptr && !(tail.exact == *exact))) {
+        tail.has_exact = exact != nullptr;
+        if (exact != nullptr) tail.exact = *exact;
+        tail.exact_length = ExactField(exact, tail.bytes + tail.fields_length);
+    }
+    const std::size_t tail_length = tail.fields_length + tail.exact_length;
+    const std::size_t length = prefix_length_ + step_length + tail_length;
+    if (char* const line = output.RoomForLine(length)) {
+        std::memcpy(line, prefix_, prefix_length_);
+        std::memcpy(line + prefix_length_, step, step_length);
+        std::memcpy(line + prefix_length_ + step_length, tail.bytes, tail_length);
         output.LineWritten(length);
         return;
     }
@@ -153,10 +157,7 @@ void CsvRun::WriteRow(TextOutput& output, int index, double a, const Fraction* e
     // last of them ending the line.
     output.Write({prefix_, prefix_length_});
     output.Write({step, step_length});
-    output.Write({tail.fields, tail.fields_length});
-    output.Write({start_, start_length_});
-    output.Write({tail.digits, tail.digits_length});
-    output.Write({exact_field, exact_length - 2});
+    output.Write({tail.bytes, tail_length - 2});
     output.WriteLineEnd();
 }
 

@@ -71,7 +71,7 @@ std::size_t CsvTail(double a, double start, const Fraction* exact, char* out);
 // The rows of one run: the key's number, the map's name and the start are the same in every
 // row, so they are made once, and the fields of the last two distinct values are kept, as a
 // half-turn orbit alternates between two values and a doubling orbit stays at 1 for most of
-// its steps. Only the exact value is made for every row: two whole numbers.
+// its steps. The exact value is kept with the value it was last written beside.
 class CsvRun {
 public:
     // `key` in [1, 10^10).
@@ -82,23 +82,24 @@ public:
     void WriteRow(TextOutput& output, int index, double a, const Fraction* exact);
 
 private:
-    // The value's fields before the start, "k,value,\"text\",", and its bits with their comma.
-    static constexpr std::size_t kValueFieldsMaxLength =
-        10 + 1 + kShortestDecimalMaxLength + 1 + 25 + 1;
+    // The fields after the step for one value, "k,value,\"text\",start,bits,", and after them
+    // the exact field last written with this value and the line end: a run from a drawn start
+    // has one true value to each computed one, so it is made once as they are.
     struct Tail {
         bool known = false;
         std::uint64_t bits = 0;  // of the value
         std::size_t fields_length = 0;
-        char fields[kValueFieldsMaxLength];
-        std::size_t digits_length = 0;
-        char digits[kCsvBitsMaxLength + 1];
+        bool has_exact = false;
+        Fraction exact;
+        std::size_t exact_length = 0;
+        char bytes[kCsvTailMaxLength];
     };
-    const Tail& TailOf(double a);
+    Tail& TailOf(double a);
 
     // "key,map," at most 10 digits, a comma, 9 letters and a comma.
     char prefix_[21];
     std::size_t prefix_length_ = 0;
-    // The start and its comma.
+    // The start and its comma, the same in every row.
     char start_[kShortestDecimalMaxLength + 1];
     std::size_t start_length_ = 0;
     Tail tails_[2];

@@ -14,6 +14,23 @@ Fraction Reduced(std::uint64_t p, std::uint64_t q) {
     return {p / divisor, q / divisor};
 }
 
+namespace {
+
+// n/d in lowest terms where only powers of two can divide both: a step of the orbit makes
+// n = 2p, 2p - q, 2p + q or 2p + q - 2q over d = q or 2q from p/q in lowest terms, and an odd
+// prime dividing d and n divides q and then 2p, so p: none does. Halving costs a shift where
+// a greatest common divisor costs dozens, once a row of the CSV.
+Fraction WithoutCommonTwos(std::uint64_t n, std::uint64_t d) {
+    if (n == 0) return {0, 1};
+    while (((n | d) & 1) == 0) {
+        n >>= 1;
+        d >>= 1;
+    }
+    return {n, d};
+}
+
+}  // namespace
+
 Fraction ExactIterate(std::int32_t selector, Fraction x) {
     const std::uint64_t p = x.numerator, q = x.denominator;
     // The bounds of the header: q <= 2^62 and p <= q, so 2p + q <= 3 * 2^62 and 2q <= 2^63.
@@ -31,7 +48,7 @@ Fraction ExactIterate(std::int32_t selector, Fraction x) {
             break;
     }
     if (numerator > denominator) numerator -= denominator;
-    return Reduced(numerator, denominator);
+    return WithoutCommonTwos(numerator, denominator);
 }
 
 Fraction FractionOf(double a) {
@@ -41,7 +58,7 @@ Fraction FractionOf(double a) {
     // number up to 2^61, which the conversion keeps.
     const auto scaled = static_cast<std::uint64_t>(a * kTwo61);
     assert(static_cast<double>(scaled) == a * kTwo61);
-    return Reduced(scaled, kMaxStartDenominator);
+    return WithoutCommonTwos(scaled, kMaxStartDenominator);
 }
 
 double NearestDouble(Fraction x) {
