@@ -43,21 +43,25 @@ std::size_t BinaryDigits(double a, char* out) {
         significand |= std::uint64_t{1} << 52;
         places = 1075 - biased;
     }
-    // Trailing zeros are no digits of the text: the last one written is a 1.
-    while ((significand & 1) == 0) {
-        significand >>= 1;
-        --places;
-    }
+    // Trailing zeros are no digits of the text: the last one written is a 1. The counts by
+    // the compilers' builtins (GCC's and Clang's, which every build uses), one instruction
+    // each where a loop took a turn a bit; the significand is not 0.
+    const int trailing_zeros = __builtin_ctzll(significand);
+    significand >>= trailing_zeros;
+    places -= trailing_zeros;
     // The digits after the point: zeros down to the significand's highest bit, then its bits.
-    int width = 0;  // of the significand
-    while (width < 64 && (significand >> width) != 0) ++width;
+    const int width = 64 - __builtin_clzll(significand);
     out[0] = '0';
     out[1] = '.';
     char* const digits = out + 2;
     std::memset(digits, '0', static_cast<std::size_t>(places - width));
     char* at = digits + (places - width);
-    for (int bit = width - 1; bit >= 0; --bit)
-        *at++ = static_cast<char>('0' + ((significand >> bit) & 1));
+    // The highest width % 8 bits one by one, then whole bytes.
+    int bit = width;
+    for (; bit % 8 != 0; --bit) *at++ = static_cast<char>('0' + ((significand >> (bit - 1)) & 1));
+    for (; bit > 0; bit -= 8, at += 8) {
+        std::memcpy(at, kByteDigits.digits[(significand >> (bit - 8)) & 0xFF], 8);
+    }
     return static_cast<std::size_t>(2 + places);
 }
 
