@@ -1,7 +1,10 @@
 // The CSV against the trace, step for step: the same keys made in both formats in the same
 // run, on one thread into a device that drops the bytes, and through the batched trace that
 // orbits-trace runs on files and pipes. Items are steps, so the two compare per step although
-// a CSV row is more than twice as long as a trace line.
+// a CSV row is more than twice as long as a trace line. The explorer's rows (one map from a
+// typed start, with the true orbit beside it) are timed against the cycle's CSV rows: their
+// values are no multiples of 2^-32, their bits run to 55 places and their exact value changes
+// every step, where the cycle's rows repeat most of theirs.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +49,23 @@ void BM_TraceSteps(benchmark::State& state) { KeysOnOneThread(state, TraceFormat
 void BM_CsvSteps(benchmark::State& state) { KeysOnOneThread(state, TraceFormat::kCsv); }
 BENCHMARK(BM_TraceSteps);
 BENCHMARK(BM_CsvSteps);
+
+// The explorer's run, orbits-trace --map doubling --start 0.1 --steps 87 --format csv, a key an
+// iteration; its items are steps, as BM_CsvSteps's are, so the two compare row for row.
+void BM_ExplorerCsvSteps(benchmark::State& state) {
+    DroppingDevice device;
+    TextOutput output(device, BatchedTrace::kBlockSize);
+    TImage image(kWidth, 1);
+    RunChoice choice;
+    choice.map = kDoublingMap;
+    choice.start = ChosenStart{0.1, Fraction{1, 10}};
+    KeyCycle cycle(image, output, Plotting::kNone, TraceFormat::kCsv, choice);
+    cycle.Start();
+    for (auto _ : state) cycle.RunKey();
+    output.Close();
+    state.SetItemsProcessed(state.iterations() * kStepsPerKey);
+}
+BENCHMARK(BM_ExplorerCsvSteps);
 
 // 3,000 keys an iteration through the batched trace, its makers and its writer, as
 // orbits-trace runs them on a file or a pipe of a two-core machine: one maker.

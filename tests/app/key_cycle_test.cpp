@@ -84,6 +84,43 @@ TEST(KeyCycle, SkippedKeysEndWhereRunKeysEnd) {
     }
 }
 
+// The same with the runs orbits-trace's options choose: a chosen map on every key, a chosen start
+// that draws nothing, a number of steps of their own whatever the image.
+TEST(KeyCycle, SkippedKeysEndWhereRunKeysEndWithChosenRuns) {
+    RunChoice shift_from_half;
+    shift_from_half.map = kShiftMap;
+    shift_from_half.start = ChosenStart{0.5, Fraction{1, 2}};
+    shift_from_half.steps = 30;
+    RunChoice start_only;
+    start_only.start = ChosenStart{0.1, Fraction{1, 10}};
+    RunChoice doubling_steps;
+    doubling_steps.map = kDoublingMap;
+    doubling_steps.steps = 5;
+    RunChoice shift_drawn;
+    shift_drawn.map = kShiftMap;
+    const RunChoice choices[] = {shift_from_half, start_only, doubling_steps, shift_drawn};
+    for (std::size_t c = 0; c < std::size(choices); ++c) {
+        for (int before = 0; before < 3; ++before) {
+            for (const std::int64_t count : {0, 1, 2, 3, 4, 7}) {
+                SCOPED_TRACE(::testing::Message() << "choice " << c << ", " << before
+                                                  << " keys run, " << count << " skipped");
+                TImage image(862, 10);
+                FakeDevice device;
+                device.keep_bytes = false;
+                TextOutput output(device);
+                KeyCycle run(image, output, Plotting::kNone, TraceFormat::kTrace, choices[c]);
+                run.Start();
+                for (int key = 0; key < before; ++key) run.RunKey();
+                KeyCycle skip = run;
+                for (std::int64_t key = 0; key < count; ++key) run.RunKey();
+                skip.SkipKeys(count);
+                EXPECT_EQ(skip.MapSelector, run.MapSelector);
+                EXPECT_EQ(skip.random.RandomSeed, run.random.RandomSeed);
+            }
+        }
+    }
+}
+
 TEST(KeyCycle, FailedRunKeepsTheMapAndItsDraws) {
     Program program;
     program.device.character_device = true;  // every line goes out as it ends
