@@ -26,8 +26,8 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 from browser import Page  # noqa: E402
 from reference import (Failure, compare_pixels, expect, expect_equal, expect_trace,  # noqa: E402
                        orbits_trace, png_rgb, sha256, wait_until)
-from web_test import (LAYOUT, SCREENS, check_layout, expect_no_violations,  # noqa: E402
-                      expected_picture, tap)
+from web_test import (LAYOUT, SCREENS, expect_no_violations, expected_picture,  # noqa: E402
+                      tap)
 
 SHOWN_ROWS = 1000  # the most rows the explorer's table shows (kExplorerRows in page.js)
 
@@ -145,6 +145,11 @@ def type_keys(page, *keys):
     ActionChains(page.driver).send_keys(*keys).perform()
 
 
+def back_tab(page, count):
+    ActionChains(page.driver).key_down(Keys.SHIFT).send_keys(*[Keys.TAB] * count) \
+        .key_up(Keys.SHIFT).perform()
+
+
 def explore_by_keyboard(page, map_name, start, steps):
     """With the focus on the explorer's map: the map chosen with the arrows, the start and the
     steps typed over what the fields held, Enter in Steps."""
@@ -180,7 +185,7 @@ def case_explorer_keyboard(path):
         cases = [('doubling', '0.1', 60), ('half-turn', '0.1', 60), ('doubling', '1/3', 80)]
         for number, (map_name, start, steps) in enumerate(cases, 1):
             if number > 1:
-                type_keys(page, Keys.SHIFT + Keys.TAB, Keys.SHIFT + Keys.TAB)
+                back_tab(page, 2)
                 expect_equal(page.script('return document.activeElement.id'), 'explorer-map',
                              'Shift+Tab twice from Steps')
             explore_by_keyboard(page, map_name, start, steps)
@@ -200,7 +205,7 @@ def case_explorer_keyboard(path):
             saved = page.downloaded(name)
             expect_trace(saved, explored_csv(map_name, start, steps),
                          f'Save CSV of {map_name} from {start}, {steps} steps')
-            type_keys(page, Keys.SHIFT + Keys.TAB, Keys.SHIFT + Keys.TAB)
+            back_tab(page, 2)
 
         # The two departures every teacher shows: doubling from 0.1 parts at step 50 (the
         # double's error, 2^-55 x 0.2 and a little, doubles at every step), and the half-turn
@@ -233,6 +238,7 @@ BAD_INPUTS = [
     ('start above 1', 'doubling', '2', '60'),
     ('start below 0', 'half-turn', '-0.1', '60'),
     ('start a fraction over 0', 'doubling', '1/0', '60'),
+    ('start too precise for the true orbit', 'doubling', '1e-300', '60'),
     ('start empty', 'doubling', '', '60'),
     ('no steps', 'doubling', '0.1', '0'),
     ('too many steps', 'shift', '0.5', '1000001'),
@@ -275,7 +281,7 @@ def case_explorer_errors(path):
 
 def case_explorer_large(path):
     """A million steps: the page answers, shows 1,000 rows and says so, and Save CSV saves all
-    of them; a departure beyond the rows shown is shown after them, marked; keys go on."""
+    of them; a key typed into the explorer runs no orbit, and the next one is the first."""
     with Page(path) as page:
         page.load()
         explore_by_script(page, 'doubling', '0.1', 1000000)
@@ -288,14 +294,6 @@ def case_explorer_large(path):
         expect_equal((len(saved), sha256(saved)), (len(expected), sha256(expected)),
                      'the length and SHA-256 of the CSV of a million steps')
 
-        # From 10^-300 the doubled double reaches the interval's top after some 1,000 steps,
-        # and its error grows to 0.01 some 50 steps later.
-        step = departure('doubling', '1e-300', 2000)
-        expect(step is not None and step > SHOWN_ROWS, f'the reference departure: {step}')
-        explore_by_script(page, 'doubling', '1e-300', 2000)
-        state = wait_for_explorations(page, 2)
-        expect_exploration(page, state, 'doubling', '1e-300', 2000)
-        print(f'doubling from 1e-300: the orbits part at step {step}')
         # A key typed into the explorer runs no orbit: the next key is the first.
         page.script("document.getElementById('explorer-steps').focus()")
         type_keys(page, 'a')
@@ -332,7 +330,11 @@ def run_explorer_touch(name, path):
         compare_pixels(page.canvas_rgb('explorer-picture'),
                        explored_picture(page, 'doubling', '0.1', 60, size),
                        f'the explorer\'s picture at {size}')
-        check_layout(page.script(LAYOUT), 'with the explorer\'s table')
+        # The page scrolled down to the explorer: what counts is that it never scrolls sideways.
+        layout = page.script(LAYOUT)
+        expect(layout['scrollWidth'] <= layout['view'][0],
+               f'with the explorer\'s table the page scrolls sideways ({layout["scrollWidth"]} '
+               f'wide in a view of {layout["view"][0]})')
         tap(page, '#save-explorer-csv')
         expect_trace(page.downloaded('orbits-explorer.csv'), explored_csv('doubling', '0.1', 60),
                      'Save CSV by touch')
