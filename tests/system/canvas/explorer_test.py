@@ -281,11 +281,19 @@ def case_explorer_errors(path):
 
 def case_explorer_large(path):
     """A million steps: the page answers, shows 1,000 rows and says so, and Save CSV saves all
-    of them; a key typed into the explorer runs no orbit, and the next one is the first."""
+    of them; keys typed on Explore while it runs, and into Steps, run no orbit: the Explore
+    button keeps the focus, and the next key on the picture is the first run."""
     with Page(path) as page:
         page.load()
-        explore_by_script(page, 'doubling', '0.1', 1000000)
+        page.script("""
+            document.getElementById('explorer-map').value = 'doubling';
+            document.getElementById('explorer-start').value = '0.1';
+            document.getElementById('explorer-steps').value = '1000000';""")
+        page.driver.find_element(By.ID, 'explore').click()
+        type_keys(page, 'xyz')
         state = wait_for_explorations(page, 1)
+        expect_equal((state['focus'], state['runs']), ('explore', 0),
+                     'the focus and the runs after keys typed on Explore')
         expect_equal(len(state['rows']), SHOWN_ROWS, 'the rows shown of a million steps')
         expect_exploration(page, state, 'doubling', '0.1', 1000000)
         page.driver.find_element(By.ID, 'save-explorer-csv').click()

@@ -26,7 +26,6 @@
   const explorerTableView = element('explorer-table-view');
   const explorerError = element('explorer-error');
   const explorerWords = element('explorer-words');
-  const exploreButton = element('explore');
   const saveExplorerCsv = element('save-explorer-csv');
   const context = canvas.getContext('2d');
   const decoder = new TextDecoder();
@@ -345,10 +344,15 @@
   // page builds them at once: the rest is in the saved CSV (the program says so).
   const kExplorerRows = 1000;
 
+  // A run asked for while one is under way is not queued. Explore stays enabled meanwhile: a
+  // disabled button loses the focus, and a key typed next would then run an orbit.
+  let exploring = false;
+
   element('explorer-form').addEventListener('submit', (event) => {
     event.preventDefault();
-    if (exploreButton.disabled) return;
-    exploreButton.disabled = true;
+    if (exploring) return;
+    exploring = true;
+    explorer.setAttribute('aria-busy', 'true');
     explorerError.hidden = true;
     explorerWords.textContent = 'Exploring…';
     // Said before a long run starts: the words are drawn on the next frame, then it runs.
@@ -356,7 +360,8 @@
       try {
         Module._orbits_form_explore(kExplorerRows);
       } finally {
-        exploreButton.disabled = false;
+        exploring = false;
+        explorer.removeAttribute('aria-busy');
         explorations++;
       }
     }));
