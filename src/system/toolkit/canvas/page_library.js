@@ -61,11 +61,12 @@ mergeInto(LibraryManager.library, {
       rows.push(HEAPU32[first] === 0 ? [] :
         Array.from({length: columns}, (_, column) => UTF8ToString(HEAPU32[first + column])));
     }
+    // A copy of the picture's pixels: the program's memory may move as it grows.
+    const pixels = width > 0 && new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * width * height);
     Module.orbitsPage.showExploration({
       error: UTF8ToString(error),
       words: UTF8ToString(words),
-      picture: width > 0 ? new ImageData(
-        new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * width * height).slice(), width, height) : null,
+      picture: pixels ? new ImageData(pixels.slice(), width, height) : null,
       header: rows.length ? rows[0] : [],
       rows: rows.slice(1),
       markedRow,
