@@ -10,6 +10,7 @@
 // shows it, and orbits-trace's main takes its code. Each program's main alone turns a failure
 // into the line "PROGRAM: TEXT" on standard error and an exit status.
 
+#include <optional>
 #include <string_view>
 
 #include "image.h"
@@ -39,10 +40,19 @@ public:
     // The key cycle, for a look at the map of the next run.
     const KeyCycle& cycle() const { return cycle_; }
 
+    // The explorer beside the picture: one run of `map` from `start` for `steps`, as
+    // orbits-trace --map --start --steps makes it, on a picture of its own the size of
+    // Image1's, its table's columns step, value, bits and exact, the first `shown_rows` of
+    // its rows and the row where the computed orbit leaves the true one. The key cycle is
+    // left as it was: the next key runs what it would have run.
+    ExplorerAnswer Explore(std::string_view map, std::string_view start, std::string_view steps,
+                           int shown_rows);
+
 private:
     KeyCycle cycle_;
-    RunTable table_;      // the window's table (OnTable)
-    int runs_ended_ = 0;  // the runs no failed write cut short
+    std::optional<TImage> explored_image_;  // the explorer's latest picture
+    RunTable table_;                        // the window's table (OnTable)
+    int runs_ended_ = 0;                    // the runs no failed write cut short
 };
 
 }  // namespace orbits

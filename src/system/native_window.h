@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bitmap.h"
 #include "geometry.h"
@@ -80,6 +81,31 @@ struct FrameView {
     std::span<const Rect> background;
 };
 
+// One run the user asks an explorer beside the picture for, on a system that shows one (a
+// page's): the map chosen and the start and steps as typed, which the program reads.
+struct ExplorerRequest {
+    std::string_view map, start, steps;
+    // The most rows of the run's table the system shows: a table of a million rows is of use
+    // to no one on a screen. The program may add the row it marks when that lies beyond.
+    int shown_rows = 0;
+};
+
+// The program's answer to an ExplorerRequest, valid until the next one.
+struct ExplorerView {
+    // One line saying why the run could not be made; then the rest is empty.
+    std::string_view error;
+    // What the run shows, in words: where the computed orbit leaves the true one, and how
+    // many of its steps the table shows.
+    std::string_view words;
+    // The run's picture, in the format asked for (background empty: the picture is whole).
+    FrameView picture;
+    // The table's column names, then its rows, each with one cell a column; a row without
+    // cells stands for rows left out between the ones around it.
+    std::span<const std::string> header;
+    std::span<const std::vector<std::string>> rows;
+    int marked_row = -1;  // the row to mark (an index into rows), -1 for none
+};
+
 // The shared window's side, which the backend calls.
 class WindowEvents {
 public:
@@ -101,6 +127,12 @@ public:
     // The runs as a table for the user to save (TForm::OnTable): empty when the program
     // keeps none.
     virtual std::string Table() = 0;
+    // Runs what an explorer beside the picture asks for (TForm::OnExplore), leaving the keys'
+    // runs as they were. Without a handler, an answer with an error.
+    virtual ExplorerView Explore(const ExplorerRequest& request, PixelFormat format) = 0;
+    // The whole table of the latest run Explore made, for the user to save (CSV): empty
+    // before there is one. Valid until the next Explore.
+    virtual std::string_view ExplorerTable() = 0;
 
 protected:
     ~WindowEvents() = default;
@@ -111,6 +143,9 @@ struct NativeWindowRequest {
     Point position;  // the outer top-left corner (frame included) on the screen
     Size client;
     std::string caption;
+    // The maps an explorer beside the picture offers, by the names ExplorerRequest takes; a
+    // system that shows no explorer, or an empty list, shows none.
+    std::vector<std::string> explorer_maps = {};
 };
 
 // One open top-level window of fixed client size, with a border and no maximize button, the

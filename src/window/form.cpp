@@ -46,6 +46,8 @@ struct TForm::Impl final : WindowEvents {
     std::string_view PictureText() override { return picture_text; }
     std::string_view StatusText() override { return status_text; }
     std::string Table() override { return form.OnTable ? form.OnTable() : std::string(); }
+    ExplorerView Explore(const ExplorerRequest& request, PixelFormat format) override;
+    std::string_view ExplorerTable() override { return explored.table; }
 
     void Invalidate() {
         if (native) native->Invalidate();
@@ -59,7 +61,37 @@ struct TForm::Impl final : WindowEvents {
     FrameComposer composer;
     std::string picture_text;
     std::string status_text;
+    ExplorerAnswer explored;  // the latest answer; its table stays for ExplorerTable
+    FrameComposer explored_frame;
 };
+
+ExplorerView TForm::Impl::Explore(const ExplorerRequest& request, PixelFormat format) {
+    explored = {};
+    if (!form.OnExplore) {
+        explored.error = "This window has no explorer.";
+    } else {
+        try {
+            explored =
+                form.OnExplore(request.map, request.start, request.steps, request.shown_rows);
+        } catch (const std::exception& error) {
+            explored = {};
+            explored.error = error.what();
+        }
+    }
+    ExplorerView view;
+    view.error = explored.error;
+    if (!explored.error.empty()) return view;
+    view.words = explored.words;
+    const Canvas* canvas = explored.picture ? explored.picture->canvas() : nullptr;
+    if (canvas) {
+        const Bitmap& picture = canvas->bitmap();
+        view.picture = explored_frame.Compose(&picture, picture.size(), format);
+    }
+    view.header = explored.header;
+    view.rows = explored.rows;
+    view.marked_row = explored.marked_row;
+    return view;
+}
 
 KeyOutcome TForm::Impl::KeyTyped(const KeyStroke& stroke) {
     if (!KeyCounts(stroke)) return KeyOutcome::kNotACharacter;
@@ -99,7 +131,8 @@ TForm::TForm(const FormDescription& description) : impl_(std::make_unique<Impl>(
     const Point position{description.left, description.top};
     impl_->client = ScaledClientSize({description.client_width, description.client_height},
                                      ScreenFactsAt(position, description.status_texts));
-    impl_->native = OpenNativeWindow({position, impl_->client, description.caption}, *impl_);
+    impl_->native = OpenNativeWindow(
+        {position, impl_->client, description.caption, description.explorer_maps}, *impl_);
 }
 
 TForm::~TForm() = default;

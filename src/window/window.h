@@ -30,6 +30,21 @@ struct FormDescription {
     // Every text the window's status line may show (SetStatusText): a system that fits the
     // window below its status line makes room for the tallest.
     std::vector<std::string> status_texts = {};
+    // The maps an explorer beside the picture offers (OnExplore), by name; none when empty.
+    std::vector<std::string> explorer_maps = {};
+};
+
+// What the program answers an explorer's request with (TForm::OnExplore).
+struct ExplorerAnswer {
+    std::string error;  // one line, when the run could not be made; then the rest is empty
+    std::string words;  // what the run shows, in words
+    std::string table;  // the run's whole table, for the user to save (CSV)
+    // The columns and rows the explorer shows: each row one cell a column, or no cell for
+    // rows left out between the ones around it.
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+    int marked_row = -1;              // the row to mark, an index into rows; -1 for none
+    const TImage* picture = nullptr;  // the run's picture; must outlive the answer
 };
 
 // A top-level window with a single border of fixed size (minimize and close, no maximize),
@@ -66,6 +81,13 @@ public:
     // The runs as a table for the user to save (CSV), made when a system that offers to save
     // it (a page's Save CSV) asks. None: the window keeps no table.
     std::function<std::string()> OnTable;
+
+    // One run an explorer beside the picture asks for (a page's): the map chosen, the start
+    // and the steps as the user typed them, and the most rows the explorer shows. It must
+    // leave the keys' runs as they were. An exception escaping it is an error of the answer.
+    std::function<ExplorerAnswer(std::string_view map, std::string_view start,
+                                 std::string_view steps, int shown_rows)>
+        OnExplore;
 
     // The creation event, raised once by Create.
     std::function<void()> OnCreate;

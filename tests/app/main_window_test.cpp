@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "csv_row.h"
+#include "explorer.h"
 #include "key_cycle.h"
 #include "main_icon.h"
 #include "memory_platform.h"
@@ -262,6 +265,141 @@ TEST_F(MainWindowTest, ARunCutShortSaysSoAndTheRepeatCountsAsTheFirst) {
     EXPECT_EQ(std::string(window().picture_text()).rfind("Run 1, the half-turn map: 87 steps, ", 0),
               0u)
         << window().picture_text();
+}
+
+// The explorer's cells: the CSV's fields of step, value, bits and exact for the steps `steps`
+// (an empty row for -1, the rows left out), split here at every comma (the four never hold
+// one: the quoted number text is left out).
+std::vector<std::vector<std::string>> ExplorerCells(const std::string& csv,
+                                                    const std::vector<int>& steps) {
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t at = 0; at < csv.size();) {
+        const std::size_t end = csv.find("\r\n", at);
+        std::vector<std::string> fields(1);
+        for (std::size_t i = at; i < end; ++i) {
+            if (csv[i] == ',') {
+                fields.emplace_back();
+            } else {
+                fields.back() += csv[i];
+            }
+        }
+        rows.push_back(fields);
+        at = end + 2;
+    }
+    // The header names the columns; the text field's quotes hold no comma (a number text).
+    std::vector<std::size_t> columns;
+    for (const char* name : {"step", "value", "bits", "exact"}) {
+        columns.push_back(static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) -
+                                                   rows[0].begin()));
+    }
+    std::vector<std::vector<std::string>> cells;
+    for (int step : steps) {
+        cells.emplace_back();
+        if (step < 0) continue;
+        for (std::size_t column : columns) cells.back().push_back(rows[step + 1].at(column));
+    }
+    return cells;
+}
+
+std::vector<std::vector<std::string>> Rows(const ExplorerView& view) {
+    return {view.rows.begin(), view.rows.end()};
+}
+
+std::vector<int> StepsTo(int count) {
+    std::vector<int> steps;
+    for (int step = 0; step < count; ++step) steps.push_back(step);
+    return steps;
+}
+
+TEST_F(MainWindowTest, TheExplorerOffersTheThreeMaps) {
+    Open();
+    EXPECT_EQ(window().request().explorer_maps,
+              (std::vector<std::string>{"half-turn", "doubling", "shift"}));
+}
+
+// The explorer's run is the companion's (Explore), on a picture of its own the size of
+// Image1's; the keys' runs are left as they were: after two keys, an exploration and a third
+// key, the window, its trace and its table are those of three keys.
+TEST_F(MainWindowTest, ExploringLeavesTheKeysAsTheyWere) {
+    Open();
+    window().Type("ab");
+    TImage explored(862, 606);
+    const Exploration expected = Explore("shift", "0.5", "200", explored);
+    const ExplorerView view = window().Explore("shift", "0.5", "200", 1000);
+    EXPECT_EQ(view.error, "");
+    EXPECT_EQ(window().explorer_table(), expected.csv);
+    ASSERT_TRUE(view.picture.pixels != nullptr);
+    Bitmap picture(view.picture.width, view.picture.height, memory::kButtonFace);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::uint8_t* rgb = view.picture.pixels + y * view.picture.stride + 3 * x;
+            picture.set_pixel(x, y, {rgb[0], rgb[1], rgb[2]});
+        }
+    }
+    EXPECT_EQ(picture, explored.canvas()->bitmap());
+    EXPECT_EQ(view.marked_row, -1);  // the shift map has no true orbit
+    window().Type("c");
+    const Companion companion(3, {862, 606});
+    EXPECT_EQ(window().Paint(), companion.picture());
+    EXPECT_EQ(Trace(), companion.trace());
+    EXPECT_EQ(window().table(), CompanionCsv(3, 862));
+}
+
+// Doubling from 0.1: the double nearest 0.1 is 0.1 + 2^-55 x 0.2 (and less than 2^-57), an
+// error that every step doubles, since doubling is exact and the true orbit (1/5, 2/5, 4/5,
+// 3/5, ...) never comes within 0.01 of the reduction at 1. After step s (from 0) it is
+// 2^(s+1) times as large: 0.0125 > 0.01 first at step 50. The table shows its first
+// `shown_rows` steps, then the step of the departure after a row for those left out.
+TEST_F(MainWindowTest, TheExplorerShowsTheFirstRowsAndMarksTheDeparture) {
+    Open();
+    TImage explored(862, 606);
+    const std::string csv = Explore("doubling", "0.1", "60", explored).csv;
+    struct Case {
+        const char* name;
+        int shown_rows;
+        std::vector<int> steps;
+        int marked_row;
+    };
+    std::vector<int> first_ten = StepsTo(10);
+    first_ten.insert(first_ten.end(), {-1, 50});
+    std::vector<int> first_fifty = StepsTo(50);
+    first_fifty.push_back(50);
+    const Case cases[] = {
+        {"all 60 rows", 1000, StepsTo(60), 50},
+        {"the departure the first row left out", 50, first_fifty, 50},
+        {"rows left out before the departure", 10, first_ten, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExplorerView view = window().Explore("doubling", "0.1", "60", c.shown_rows);
+        EXPECT_EQ(std::vector<std::string>(view.header.begin(), view.header.end()),
+                  (std::vector<std::string>{"step", "value", "bits", "exact"}));
+        EXPECT_EQ(Rows(view), ExplorerCells(csv, c.steps));
+        EXPECT_EQ(view.marked_row, c.marked_row);
+        EXPECT_EQ(std::string(view.words)
+                      .rfind("The computed orbit leaves the true one at step "
+                             "50",
+                             0),
+                  0u)
+            << view.words;
+        EXPECT_EQ(std::string(view.words).find("The table shows") == std::string::npos,
+                  c.shown_rows >= 60)
+            << view.words;
+    }
+}
+
+TEST_F(MainWindowTest, TheExplorerSaysTheCompanionsErrorAndKeepsNoTable) {
+    Open();
+    window().Explore("doubling", "0.1", "60", 1000);
+    TImage explored(862, 606);
+    const Exploration expected = Explore("doubling", "2", "60", explored);
+    ASSERT_NE(expected.error, "");
+    const ExplorerView view = window().Explore("doubling", "2", "60", 1000);
+    EXPECT_EQ(view.error, expected.error);
+    EXPECT_TRUE(view.rows.empty());
+    EXPECT_EQ(view.picture.pixels, nullptr);
+    EXPECT_EQ(window().explorer_table(), "");
+    EXPECT_EQ(Trace(), "");
 }
 
 }  // namespace

@@ -91,11 +91,12 @@ class Page:
             'const done = arguments[0];'
             'requestAnimationFrame(() => requestAnimationFrame(() => done()));')
 
-    def canvas_rgb(self):
-        """The canvas's pixels (getImageData) as (width, height, RGB bytes)."""
+    def canvas_rgb(self, canvas_id='form'):
+        """The pixels of the canvas `canvas_id` (getImageData) as (width, height, RGB
+        bytes)."""
         width, height, data = self.driver.execute_async_script("""
-            const done = arguments[0];
-            const canvas = document.getElementById('form');
+            const done = arguments[1];
+            const canvas = document.getElementById(arguments[0]);
             const context = canvas.getContext('2d');
             const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
             const rgb = new Uint8Array(rgba.length / 4 * 3);
@@ -105,7 +106,7 @@ class Page:
             const reader = new FileReader();
             reader.onload = () => done([canvas.width, canvas.height, reader.result.split(',')[1]]);
             reader.readAsDataURL(new Blob([rgb]));
-        """)
+        """, canvas_id)
         return width, height, base64.b64decode(data)
 
     def downloaded(self, name):

@@ -21,6 +21,12 @@
   const savePicture = element('save-picture');
   const runButton = element('run');
   const pictureText = element('picture-text');
+  const explorer = element('explorer');
+  const explorerPicture = element('explorer-picture');
+  const explorerTableView = element('explorer-table-view');
+  const explorerError = element('explorer-error');
+  const explorerWords = element('explorer-words');
+  const saveExplorerCsv = element('save-explorer-csv');
   const context = canvas.getContext('2d');
   const decoder = new TextDecoder();
 
@@ -78,6 +84,7 @@
 
   const trace = new Trace();
   let runs = 0;  // runs that ended
+  let explorations = 0;  // answers the explorer had, errors included
   let keysRun = 0;  // characters handed to the program, failed runs included
   let frameRequested = false;
   let interactive = false;
@@ -136,6 +143,7 @@
       window.orbits = Object.freeze({
         trace: () => trace.text(),
         runs: () => runs,
+        explorations: () => explorations,
         size: () => [formWidth, formHeight],
       });
     }
@@ -237,6 +245,9 @@
   function onKeyDown(event) {
     // The box's own keys: Enter and Escape dismiss it.
     if (errorBox.open) return;
+    // The explorer's keys are its own: text typed into its fields, the choice of its map,
+    // its buttons and its table's scrolling; none of them runs an orbit.
+    if (explorer.contains(event.target)) return;
     // A key of the input method's composition: what it composes comes at its end.
     if (event.isComposing || event.keyCode === 229) return;
     const key = event.key;
@@ -324,6 +335,76 @@
   // (saveTable).
   element('save-csv').addEventListener('click', () => Module._orbits_form_save_table());
 
+  // --- The explorer ------------------------------------------------------------------------
+  // The page hands the program what its fields hold and shows what comes back: the program
+  // reads the map, the start and the steps, runs the orbit, and makes the table, its words
+  // and the CSV.
+
+  // Rows enough to read a run's every step up to where the orbits part, few enough that the
+  // page builds them at once: the rest is in the saved CSV (the program says so).
+  const kExplorerRows = 1000;
+
+  // A run asked for while one is under way is not queued. Explore stays enabled meanwhile: a
+  // disabled button loses the focus, and a key typed next would then run an orbit.
+  let exploring = false;
+
+  element('explorer-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    if (exploring) return;
+    exploring = true;
+    explorer.setAttribute('aria-busy', 'true');
+    explorerError.hidden = true;
+    explorerWords.textContent = 'Exploring…';
+    // Said before a long run starts: the words are drawn on the next frame, then it runs.
+    requestAnimationFrame(() => setTimeout(() => {
+      try {
+        Module._orbits_form_explore(kExplorerRows);
+      } finally {
+        exploring = false;
+        explorer.removeAttribute('aria-busy');
+        explorations++;
+      }
+    }));
+  });
+
+  saveExplorerCsv.addEventListener('click', () => Module._orbits_form_save_explorer_table());
+
+  function showExploration({error, words, picture, header, rows, markedRow}) {
+    explorerError.textContent = error;
+    explorerError.hidden = !error;
+    explorerWords.textContent = words;
+    explorerPicture.hidden = explorerTableView.hidden = saveExplorerCsv.disabled = !!error;
+    if (error) return;
+    if (picture) {
+      explorerPicture.width = picture.width;
+      explorerPicture.height = picture.height;
+      explorerPicture.getContext('2d').putImageData(picture, 0, 0);
+      fitCanvas();
+    }
+    const headRow = document.createElement('tr');
+    for (const name of header) {
+      const cell = headRow.appendChild(document.createElement('th'));
+      cell.scope = 'col';
+      cell.textContent = name;
+    }
+    const body = document.createDocumentFragment();
+    rows.forEach((cells, index) => {
+      const row = body.appendChild(document.createElement('tr'));
+      if (cells.length === 0) {
+        const gap = row.appendChild(document.createElement('td'));
+        gap.colSpan = header.length;
+        gap.textContent = '…';
+        return;
+      }
+      if (index === markedRow) row.className = 'departure';
+      for (const text of cells) row.appendChild(document.createElement('td')).textContent = text;
+    });
+    const table = element('explorer-table');
+    table.tHead.replaceChildren(headRow);
+    table.tBodies[0].replaceChildren(body);
+    explorerTableView.scrollTop = 0;
+  }
+
   // The canvas as a PNG file. The browser may give no image, at once or never (it has been
   // seen in Chromium): then the picture is taken the other way the browser offers, and when
   // that gives none either, the page says so rather than saving nothing in silence.
@@ -381,6 +462,8 @@
     const ratio = window.devicePixelRatio || 1;
     canvas.style.width = `${formWidth / ratio}px`;
     consolePanel.style.height = `${formHeight / ratio}px`;
+    explorer.style.width = `${formWidth / ratio}px`;
+    explorerPicture.style.width = `${explorerPicture.width / ratio}px`;
   }
 
   // The room for the canvas, in device pixels, as the page starts: the viewport less the
@@ -460,6 +543,23 @@
 
     saveTable(bytes) {
       download(new Blob([bytes], {type: 'text/csv'}), 'orbits.csv');
+    },
+
+    showExplorer(maps) {
+      const choice = element('explorer-map');
+      for (const name of maps) choice.add(new Option(name, name));
+      explorer.hidden = false;
+    },
+
+    explorerInput(field) {
+      return [element('explorer-map').value, element('explorer-start').value,
+              element('explorer-steps').value][field];
+    },
+
+    showExploration,
+
+    saveExplorerTable(bytes) {
+      download(new Blob([bytes], {type: 'text/csv'}), 'orbits-explorer.csv');
     },
 
     fillBackground(left, top, width, height) {

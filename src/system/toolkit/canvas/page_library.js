@@ -39,6 +39,44 @@ mergeInto(LibraryManager.library, {
     Module.orbitsPage.saveTable(HEAPU8.subarray(bytes, bytes + length));
   },
 
+  orbits_page_show_explorer: function (maps, count) {
+    const names = [];
+    for (let i = 0; i < count; i++) names.push(UTF8ToString(HEAPU32[(maps >> 2) + i]));
+    Module.orbitsPage.showExplorer(names);
+  },
+
+  orbits_page_explorer_input: function (field, text, capacity) {
+    const value = Module.orbitsPage.explorerInput(field);
+    const length = lengthBytesUTF8(value);
+    if (capacity > length) stringToUTF8(value, text, capacity);
+    return length;
+  },
+
+  orbits_page_show_exploration: function (error, words, rgba, width, height, cells, columns,
+                                          rowCount, markedRow) {
+    const rows = [];
+    for (let row = 0; row < rowCount; row++) {
+      const first = (cells >> 2) + row * columns;
+      // A row of null cells stands for the rows left out: an empty row here.
+      rows.push(HEAPU32[first] === 0 ? [] :
+        Array.from({length: columns}, (_, column) => UTF8ToString(HEAPU32[first + column])));
+    }
+    // A copy of the picture's pixels: the program's memory may move as it grows.
+    const pixels = width > 0 && new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * width * height);
+    Module.orbitsPage.showExploration({
+      error: UTF8ToString(error),
+      words: UTF8ToString(words),
+      picture: pixels ? new ImageData(pixels.slice(), width, height) : null,
+      header: rows.length ? rows[0] : [],
+      rows: rows.slice(1),
+      markedRow,
+    });
+  },
+
+  orbits_page_save_explorer_table: function (bytes, length) {
+    Module.orbitsPage.saveExplorerTable(HEAPU8.subarray(bytes, bytes + length));
+  },
+
   orbits_page_fill_background: function (left, top, width, height) {
     Module.orbitsPage.fillBackground(left, top, width, height);
   },

@@ -22,7 +22,7 @@ namespace {
 class PageWindow final : public NativeWindow {
 public:
     PageWindow(const NativeWindowRequest& request, WindowEvents& events)
-        : client_(request.client), events_(events) {}
+        : client_(request.client), explorer_maps_(request.explorer_maps), events_(events) {}
 
     PixelFormat Format() const override { return PixelFormat::kRgba32; }
 
@@ -63,13 +63,66 @@ public:
         orbits_page_save_table(table.data(), static_cast<int>(table.size()));
     }
 
+    void Explore(int shown_rows);
+
+    void SaveExplorerTable() {
+        const std::string_view table = events_.ExplorerTable();
+        orbits_page_save_explorer_table(table.data(), static_cast<int>(table.size()));
+    }
+
+    void ShowExplorer() {
+        if (explorer_maps_.empty()) return;
+        std::vector<const char*> names;
+        for (const std::string& name : explorer_maps_) names.push_back(name.c_str());
+        orbits_page_show_explorer(names.data(), static_cast<int>(names.size()));
+    }
+
 private:
     Size client_;
+    std::vector<std::string> explorer_maps_;
     WindowEvents& events_;
 };
 
 // The window that Run showed: a page shows one.
 PageWindow* shown_window = nullptr;
+
+// The explorer's input `field` as the user left it (orbits_page_explorer_input).
+std::string ExplorerInput(int field) {
+    std::string text(16, '\0');
+    int length = orbits_page_explorer_input(field, text.data(), static_cast<int>(text.size()));
+    if (length >= static_cast<int>(text.size())) {
+        text.assign(static_cast<std::size_t>(length) + 1, '\0');
+        length = orbits_page_explorer_input(field, text.data(), static_cast<int>(text.size()));
+    }
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+void PageWindow::Explore(int shown_rows) {
+    const std::string map = ExplorerInput(0), start = ExplorerInput(1), steps = ExplorerInput(2);
+    const ExplorerView view = events_.Explore({map, start, steps, shown_rows}, Format());
+    if (!view.error.empty()) {
+        const std::string error(view.error);
+        orbits_page_show_exploration(error.c_str(), "", nullptr, 0, 0, nullptr, 0, 0, -1);
+        return;
+    }
+    // The page takes NUL-ended texts: the cells are copied once, and pointed at.
+    std::vector<std::string> texts;
+    texts.emplace_back(view.words);
+    const std::size_t columns = view.header.size();
+    std::vector<const char*> cells;
+    cells.reserve(columns * (view.rows.size() + 1));
+    for (const std::string& name : view.header) cells.push_back(name.c_str());
+    for (const std::vector<std::string>& row : view.rows) {
+        for (std::size_t column = 0; column < columns; ++column) {
+            cells.push_back(row.empty() ? nullptr : row[column].c_str());
+        }
+    }
+    const FrameView& picture = view.picture;
+    orbits_page_show_exploration("", texts.front().c_str(), picture.pixels, picture.width,
+                                 picture.height, cells.data(), static_cast<int>(columns),
+                                 static_cast<int>(view.rows.size()) + 1, view.marked_row);
+}
 
 void PageWindow::Run() {
     shown_window = this;
@@ -79,6 +132,7 @@ void PageWindow::Run() {
                             number(KeyKind::kFunction), number(KeyKind::kModifier),
                             number(KeyOutcome::kNotACharacter), number(KeyOutcome::kRan),
                             number(KeyOutcome::kFailed), number(KeyOutcome::kIgnored));
+    ShowExplorer();
     orbits_page_show_form(client_.width, client_.height);
     // The page's events come from the browser's own loop, which main has to give the thread
     // back to. This ends main without unwinding it and keeps the runtime alive: main's
@@ -128,6 +182,17 @@ EMSCRIPTEN_KEEPALIVE int orbits_form_key(int kind, int code_point, int ctrl, int
 // The user asked to save the table of the runs (Save CSV).
 EMSCRIPTEN_KEEPALIVE void orbits_form_save_table() {
     if (orbits::shown_window) orbits::shown_window->SaveTable();
+}
+
+// The user asked the explorer for a run of the map, start and steps its inputs hold
+// (orbits_page_explorer_input), its table to show at most `shown_rows` rows.
+EMSCRIPTEN_KEEPALIVE void orbits_form_explore(int shown_rows) {
+    if (orbits::shown_window) orbits::shown_window->Explore(shown_rows);
+}
+
+// The user asked to save the explorer's table (its Save CSV).
+EMSCRIPTEN_KEEPALIVE void orbits_form_save_explorer_table() {
+    if (orbits::shown_window) orbits::shown_window->SaveExplorerTable();
 }
 
 // The user dismissed the error box.

@@ -48,6 +48,12 @@ public:
     void Resize(Size client);
     // Presses OK on the error box.
     void DismissErrorBox();
+    // Asks the explorer for a run, its table to show at most `shown_rows` rows. The view
+    // (its picture in Format()) is valid until the next request.
+    ExplorerView Explore(std::string_view map, std::string_view start, std::string_view steps,
+                         int shown_rows) {
+        return events_.Explore({map, start, steps, shown_rows}, Format());
+    }
 
     // --- What the user sees ---
     const NativeWindowRequest& request() const { return request_; }
@@ -68,6 +74,8 @@ public:
     std::string_view status_text() const { return events_.StatusText(); }
     // The table of the runs, as the user would save it.
     std::string table() const { return events_.Table(); }
+    // The explorer's table, as the user would save it.
+    std::string_view explorer_table() const { return events_.ExplorerTable(); }
 
 private:
     NativeWindowRequest request_;
