@@ -2,7 +2,7 @@
 
     python3 mathematics_test.py ORBITS_TRACE SOURCE_DIR
 
-Each figure the page states is computed here from orbits-trace's CSV (and its picture), and
+Each figure the page states, and the README's paragraph for teaching, is computed here from orbits-trace's CSV (and its picture), and
 the sentence that states it is built from the computed figure and looked for in the page, its
 line breaks aside: a page that goes stale, or a program that changes, fails here and says which
 sentence it expected. Where the page explains a figure (the trailing zero bits, the tie, the
@@ -89,7 +89,7 @@ def normalized(text):
 
 
 def says(page, phrase):
-    check(normalized(phrase) in page, f"the page should say: {phrase}")
+    check(normalized(phrase) in page, f"the page (or the README) should say: {phrase}")
 
 
 def png_pixels(path):
@@ -179,7 +179,7 @@ def parting(rows):
     return int(row["step"]), row["value"], row["exact"]
 
 
-def check_famous_starts(trace, page):
+def check_famous_starts(trace, page, readme):
     tenth = run_of(trace, "doubling", "0.1", 60)
     start = tenth[0]["x0"]
     places = binary_places(start)
@@ -201,6 +201,11 @@ def check_famous_starts(trace, page):
     says(page, f"passes 0.01 at step {step} ({value} against {exact})")
     tenth_one = first_one(tenth)
     says(page, f"After {tenth_one + 1} doublings, at step {tenth_one}, it is 1 for good.")
+    # The README's paragraph for teaching, and its picture's words.
+    says(readme, f"1/10 cycles for ever ({', '.join(row['exact'] for row in tenth[:cycle + 1])}, "
+         f"…), while the computed one, from the double nearest 0.1, reaches 1 after "
+         f"{tenth_one + 1} doublings")
+    says(readme, f"then 1 from step {tenth_one}")
     check(tenth_one + 1 == places, "0.1's double takes as many doublings as it has digits")
 
     third = run_of(trace, "doubling", "1/3", 60)
@@ -342,7 +347,8 @@ def main():
                            encoding="utf-8").read())
     check_random_source(trace, page)
     check_drawn_doubling(trace, page)
-    check_famous_starts(trace, page)
+    readme = normalized(open(os.path.join(source_dir, "README.md"), encoding="utf-8").read())
+    check_famous_starts(trace, page, readme)
     check_half_turn(trace, page)
     check_shift(trace, page)
     check_picture(trace, source_dir, page)
