@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "key_cycle.h"
+#include "orbit_run.h"
 #include "text_output.h"
 #include "trace_line.h"
 
@@ -57,15 +57,20 @@ private:
     BatchedTrace& trace_;
 };
 
+std::int64_t BatchedTrace::RunMaxLength(std::int64_t steps, TraceFormat format) {
+    return format == TraceFormat::kCsv ? CsvRunMaxLength(steps) : RunTextLengthOfSteps(steps);
+}
+
 BatchedTrace::BatchedTrace(OutputDevice& device, std::int64_t keys, int width, int makers,
-                           TraceFormat format)
+                           TraceFormat format, const RunChoice& choice)
     : device_(device),
       keys_(keys),
       width_(width),
       format_(format),
-      run_length_(format == TraceFormat::kCsv ? CsvRunMaxLength(width) : RunTextLength(width)),
-      // A run of the trace is never longer than a block (16384 pixels make 52 KiB), nor one of
-      // the CSV longer than a batch (at most 143 KiB), so a batch has at least one key.
+      choice_(choice),
+      run_length_(RunMaxLength(choice.steps > 0 ? choice.steps : StepsForWidth(width), format)),
+      // A batch has at least one key: a run longer than a batch (the CSV's of a wide image)
+      // makes batches of one key, in a buffer as long as the run.
       keys_per_batch_(std::max<std::int64_t>(1, kBatchBytes / run_length_)),
       batch_count_((keys + keys_per_batch_ - 1) / keys_per_batch_),
       // The trace's batches fill their buffer exactly, and go to the writer as they do. The
@@ -73,7 +78,7 @@ BatchedTrace::BatchedTrace(OutputDevice& device, std::int64_t keys, int width, i
       // row goes with the first.
       batch_bytes_(static_cast<std::size_t>(keys_per_batch_ * run_length_) +
                    (format == TraceFormat::kCsv ? kCsvHeader.size() + 2 : 0)) {
-    assert(keys >= 1 && makers >= 1);
+    assert(keys >= 1 && makers >= 1 && run_length_ <= kLongestRun);
     // Left uninitialised, as the text output's own: a short trace never touches most of them.
     for (int i = 0; i < kSpareBuffers; ++i) free_.emplace_back(new char[batch_bytes_]);
     made_.reserve(kSpareBuffers);
@@ -138,7 +143,7 @@ void BatchedTrace::MakeBatches() {
     BatchDevice device(*this);
     TImage image(width_, 1);  // never drawn on: only its width counts
     TextOutput output(device, batch_bytes_);
-    KeyCycle cycle(image, output, Plotting::kNone, format_);
+    KeyCycle cycle(image, output, Plotting::kNone, format_, choice_);
     cycle.Start();
     std::int64_t next_key = 0;  // where the cycle stands
     for (;;) {
@@ -247,7 +252,8 @@ void DrawCutRun(TImage& image, std::int64_t stop_byte) {
     DrawCutRun(image, TraceFormat::kTrace, key + 1, {key, stop_byte - key * run_length});
 }
 
-void DrawCutRun(TImage& image, TraceFormat format, std::int64_t keys, CutPoint cut) {
+void DrawCutRun(TImage& image, TraceFormat format, std::int64_t keys, CutPoint cut,
+                const RunChoice& choice) {
     assert(cut.first_key >= 0 && cut.first_key < keys && cut.stop_offset >= 0);
     // The buffer fills, and its write fails, on the piece that holds the stop's last byte, as
     // it does for the cycle that stopped there; the check after that piece's line raises.
@@ -256,7 +262,7 @@ void DrawCutRun(TImage& image, TraceFormat format, std::int64_t keys, CutPoint c
     const bool fails = cut.stop_offset > 0;
     TextOutput output(fails ? static_cast<OutputDevice&>(failing) : discarding,
                       fails ? static_cast<std::size_t>(cut.stop_offset) : BatchedTrace::kBlockSize);
-    KeyCycle cycle(image, output, Plotting::kLatestRun, format);
+    KeyCycle cycle(image, output, Plotting::kLatestRun, format, choice);
     cycle.Start();
     cycle.SkipKeys(cut.first_key);
     try {

@@ -19,6 +19,7 @@
 
 #include "csv_row.h"
 #include "image.h"
+#include "key_cycle.h"
 #include "output_device.h"
 
 namespace orbits {
@@ -35,13 +36,26 @@ struct CutPoint {
 class BatchedTrace {
 public:
     static constexpr std::size_t kBlockSize = 64 * 1024;
+    // The longest run the threads take: each of their half a dozen buffers holds a run at
+    // least, and a run of a million steps would make them hundreds of megabytes. The window's
+    // widest image (16384 pixels) makes runs well below it in either format.
+    static constexpr std::int64_t kLongestRun = 16 * kBlockSize;
 
-    // Starts making the trace of `keys` keys (at least one) on an image `width` wide, from the
-    // program's start, on `makers` threads (at least one), and writing it to `device`, which is
-    // open and not a character device; as the trace or, with TraceFormat::kCsv, as the CSV
-    // (its header first).
+    // The most bytes a run of `steps` steps writes in `format`.
+    static std::int64_t RunMaxLength(std::int64_t steps, TraceFormat format);
+    // Whether runs of `steps` steps in `format` are short enough for the threads; longer ones
+    // are written line by line, to the same bytes.
+    static bool Takes(std::int64_t steps, TraceFormat format) {
+        return RunMaxLength(steps, format) <= kLongestRun;
+    }
+
+    // Starts making the trace of `keys` keys (at least one) on an image `width` wide, with the
+    // runs `choice` fixes, from the program's start, on `makers` threads (at least one), and
+    // writing it to `device`, which is open and not a character device; as the trace or, with
+    // TraceFormat::kCsv, as the CSV (its header first). Its runs are at most kLongestRun
+    // bytes (Takes).
     BatchedTrace(OutputDevice& device, std::int64_t keys, int width, int makers,
-                 TraceFormat format = TraceFormat::kTrace);
+                 TraceFormat format = TraceFormat::kTrace, const RunChoice& choice = {});
     // Stops the threads early if they still run, and waits for them.
     ~BatchedTrace();
     BatchedTrace(const BatchedTrace&) = delete;
@@ -87,6 +101,7 @@ private:
     const std::int64_t keys_;
     const int width_;
     const TraceFormat format_;
+    const RunChoice choice_;
     const std::int64_t run_length_;      // bytes of every run; for the CSV, the most a run has
     const std::int64_t keys_per_batch_;  // every batch but the last
     const std::int64_t batch_count_;
@@ -118,9 +133,10 @@ private:
 // run's key, so it costs one run whichever run it is.
 void DrawCutRun(TImage& image, std::int64_t stop_byte);
 
-// The same for a trace of `keys` keys in `format`, from where a key cycle writing it stops:
-// the keys from cut.first_key are made again until the stop, or to the last key. So it costs
-// the keys of one batch at most.
-void DrawCutRun(TImage& image, TraceFormat format, std::int64_t keys, CutPoint cut);
+// The same for a trace of `keys` keys in `format` with the runs `choice` fixes, from where a key
+// cycle writing it stops: the keys from cut.first_key are made again until the stop, or to the last
+// key. So it costs the keys of one batch at most.
+void DrawCutRun(TImage& image, TraceFormat format, std::int64_t keys, CutPoint cut,
+                const RunChoice& choice = {});
 
 }  // namespace orbits

@@ -5,9 +5,12 @@
 
 #include <cassert>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "csv_row.h"
+#include "exact_orbit.h"
 #include "image.h"
 #include "orbit_maps.h"
 #include "text_output.h"
@@ -30,23 +33,42 @@ struct RunSummary {
     double last_value = 0;            // the value of its last step
 };
 
+// A start chosen rather than drawn: the double a run starts from and the number it stands for.
+struct ChosenStart {
+    double value = 0;
+    Fraction exact;
+};
+
+// What orbits-trace's --map, --start and --steps fix for every run. What is left unset goes as
+// the window goes: the maps in turn, a drawn start, and a step every PlotStep pixels.
+struct RunChoice {
+    std::optional<std::int32_t> map;  // kHalfTurnMap, kDoublingMap or kShiftMap
+    // No draw is made for it: the random source then serves the shift map's bits alone.
+    std::optional<ChosenStart> start;
+    int steps = 0;  // >= 1, or 0: StepsForWidth of the image's width
+};
+
 class KeyCycle {
 public:
     // With TraceFormat::kCsv the runs write CSV rows (and never an empty line), which only
     // a cycle that does not draw every run takes: the window shows the trace.
     KeyCycle(TImage& image, TextOutput& output, Plotting plotting = Plotting::kEveryRun,
-             TraceFormat format = TraceFormat::kTrace)
-        : image_(image), output_(output), plotting_(plotting), format_(format) {
+             TraceFormat format = TraceFormat::kTrace, const RunChoice& choice = {})
+        : image_(image), output_(output), plotting_(plotting), format_(format), choice_(choice) {
         assert(format == TraceFormat::kTrace || plotting != Plotting::kEveryRun);
     }
 
-    // The window's creation: the first key runs the half-turn map.
-    void Start() { MapSelector = kHalfTurnMap; }
+    // The window's creation: the first key runs the half-turn map, or the chosen one.
+    void Start() { MapSelector = choice_.map.value_or(kHalfTurnMap); }
 
-    // One character: clear the picture, draw a start value, run the orbit of the current
-    // map, then move on to the next map. An EInOutError from the run passes through before
-    // the map moves on, so the next key repeats the same map; draws made stay consumed.
-    // Returns what the run was, for the words that stand in for its picture.
+    // The steps of every run.
+    int Steps() const;
+
+    // One character: clear the picture, draw a start value (or take the chosen one), run the
+    // orbit of the current map, then move on to the next map (unless one is chosen). An EInOutError
+    // from the run passes through before the map moves on, so the next key repeats the same map;
+    // draws made stay consumed. Returns what the run was, for the words that stand in for its
+    // picture.
     RunSummary RunKey();
 
     // Moves on as `count` keys would, writing and drawing nothing: the next map and the random
@@ -64,6 +86,8 @@ public:
     // The steps of the latest run that got through their write: all of them, or those before
     // the one whose write failed. 0 with kNone, and after SkipKeys.
     int LatestRunSteps() const { return static_cast<int>(latest_run_.size()); }
+    // Their values, step 0 first; none with kNone.
+    std::span<const double> LatestRun() const { return latest_run_; }
 
     // 0, 1 or 2: the map of the next run.
     std::int32_t MapSelector = kHalfTurnMap;
@@ -74,6 +98,7 @@ private:
     TextOutput& output_;
     const Plotting plotting_;
     const TraceFormat format_;
+    const RunChoice choice_;
     std::int64_t keys_ = 0;  // run or skipped: the next key's number is one more
     bool has_run_ = false;
     std::vector<double> latest_run_;  // the plotted steps of the latest run, but with kNone

@@ -13,6 +13,7 @@
 
 #include "batched_trace.h"
 #include "key_cycle.h"
+#include "orbit_run.h"
 #include "picture_file.h"
 #include "png_file.h"
 #include "progress_line.h"
@@ -122,7 +123,8 @@ TraceWritten WriteOnThreads(const TraceOptions& options, OutputDevice& device, T
     int code = kNoError;
     CutPoint stop;
     {
-        BatchedTrace trace(device, options.keys, options.width, Makers(), options.format);
+        BatchedTrace trace(device, options.keys, options.width, Makers(), options.format,
+                           options.runs);
         Progress progress(options.keys);
         // The line moves on as the keys do: a reader that stalls the trace stalls it.
         std::int64_t keys_written = 0;
@@ -135,9 +137,8 @@ TraceWritten WriteOnThreads(const TraceOptions& options, OutputDevice& device, T
         code = trace.Code();
         stop = trace.Stop();
     }
-    return {code, [&image, format = options.format, keys = options.keys, stop] {
-                DrawCutRun(image, format, keys, stop);
-            }};
+    return {code, [&image, format = options.format, keys = options.keys, runs = options.runs,
+                   stop] { DrawCutRun(image, format, keys, stop, runs); }};
 }
 
 // A terminal, the null device, or no standard output at all: line by line, on this thread.
@@ -145,8 +146,9 @@ TraceWritten WriteOnThreads(const TraceOptions& options, OutputDevice& device, T
 // would change no pixel of it.
 TraceWritten WriteLineByLine(const TraceOptions& options, TextOutput& output, TImage& image,
                              bool picture) {
-    const auto cycle = std::make_shared<KeyCycle>(
-        image, output, picture ? Plotting::kLatestRun : Plotting::kNone, options.format);
+    const auto cycle =
+        std::make_shared<KeyCycle>(image, output, picture ? Plotting::kLatestRun : Plotting::kNone,
+                                   options.format, options.runs);
     cycle->Start();
     int code = kNoError;
     {
@@ -193,7 +195,11 @@ int Run(int argc, char** argv) {
 
     TImage image(options.width, options.height);
     OutputDevice& standard_output = StandardOutput();
-    const bool on_threads = options.keys > 0 && standard_output.Open() == kNoError &&
+    // Runs too long for the threads' buffers (a great many steps) go line by line, to the same
+    // bytes: the threads win on many short keys, not on one long one.
+    const int steps = options.runs.steps > 0 ? options.runs.steps : StepsForWidth(options.width);
+    const bool on_threads = options.keys > 0 && BatchedTrace::Takes(steps, options.format) &&
+                            standard_output.Open() == kNoError &&
                             !standard_output.IsCharacterDevice();
     const TraceWritten written =
         on_threads ? WriteOnThreads(options, standard_output, image)

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "orbit_run.h"
+#include "start_text.h"
 #include "version.h"
 
 namespace orbits {
@@ -34,11 +36,45 @@ std::string ParseSize(std::string_view text, TraceOptions& options) {
     return {};
 }
 
+std::string ParseStart(std::string_view text, TraceOptions& options) {
+    const StartText start = ParseStartText(text);
+    const std::string quoted = "'" + std::string(text) + "'";
+    switch (start.fault) {
+        case StartTextFault::kNone:
+            options.runs.start = ChosenStart{start.value, start.exact};
+            return {};
+        case StartTextFault::kNotANumber:
+            return "--start wants a decimal (0.1, .5, 1e-3) or a fraction of whole numbers "
+                   "(1/3) in [0, 1], not " +
+                   quoted;
+        case StartTextFault::kOutOfRange:
+            return "--start " + quoted + " is not in [0, 1]";
+        case StartTextFault::kZeroDenominator:
+            return "--start " + quoted + " divides by zero";
+        case StartTextFault::kTooPrecise:
+            return "--start " + quoted +
+                   " is too precise: in lowest terms its denominator must be at most 2^61 "
+                   "(a decimal with up to 18 digits after the point is)";
+    }
+    return {};
+}
+
+std::string ParseMap(std::string_view text, TraceOptions& options) {
+    for (const std::int32_t map : {kHalfTurnMap, kDoublingMap, kShiftMap}) {
+        if (text == MapName(map)) {
+            options.runs.map = map;
+            return {};
+        }
+    }
+    return "--map wants half-turn, doubling or shift, not '" + std::string(text) + "'";
+}
+
 }  // namespace
 
 TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments) {
     TraceOptionsResult result;
     TraceOptions& options = result.options;
+    bool size_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view name = arguments[i];
         std::string_view value;
@@ -56,7 +92,8 @@ TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments
             name = name.substr(0, equals);
             has_value = true;
         }
-        if (name != "--keys" && name != "--size" && name != "--picture" && name != "--format") {
+        if (name != "--keys" && name != "--size" && name != "--picture" && name != "--format" &&
+            name != "--map" && name != "--start" && name != "--steps") {
             result.error = "unknown argument '" + std::string(arguments[i]) + "'";
             return result;
         }
@@ -78,6 +115,21 @@ TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments
         } else if (name == "--size") {
             result.error = ParseSize(value, options);
             if (!result.error.empty()) return result;
+            size_given = true;
+        } else if (name == "--map") {
+            result.error = ParseMap(value, options);
+            if (!result.error.empty()) return result;
+        } else if (name == "--start") {
+            result.error = ParseStart(value, options);
+            if (!result.error.empty()) return result;
+        } else if (name == "--steps") {
+            std::int64_t steps = 0;
+            if (!ParseCount(value, kMaxSteps, steps) || steps == 0) {
+                result.error = "--steps wants a whole number from 1 to " +
+                               std::to_string(kMaxSteps) + ", not '" + std::string(value) + "'";
+                return result;
+            }
+            options.runs.steps = static_cast<int>(steps);
         } else if (name == "--format") {
             if (value == "trace") {
                 options.format = TraceFormat::kTrace;
@@ -102,6 +154,18 @@ TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments
         }
     }
     if (options.help || options.version || options.picture.empty()) return result;
+    if (options.runs.steps > 0 && !size_given) {
+        // The window's width for that many steps, and its height.
+        const std::int64_t width = std::int64_t{PlotStep} * (options.runs.steps - 1) + 2;
+        if (width > kMaxSide) {
+            result.error = "--steps " + std::to_string(options.runs.steps) + " needs a picture " +
+                           std::to_string(width) + " pixels wide, more than the largest side, " +
+                           std::to_string(kMaxSide) + ": give --size, or at most " +
+                           std::to_string((kMaxSide - 2) / PlotStep + 1) + " steps";
+            return result;
+        }
+        options.width = static_cast<int>(width);
+    }
     if (options.width == 0 || options.height == 0) {
         result.error = "--picture needs a size of at least 1x1";
     } else if (options.keys == 0) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "csv_row.h"
+#include "key_cycle.h"
 
 namespace orbits {
 
@@ -17,12 +18,14 @@ struct TraceOptions {
     int height = 606;
     std::string picture;  // empty: save no picture
     TraceFormat format = TraceFormat::kTrace;
+    RunChoice runs;  // --map, --start, --steps
     bool help = false;
     bool version = false;
 };
 
 // Limits that keep a run within memory: the surface takes 3 bytes a pixel.
 inline constexpr std::int64_t kMaxKeys = 1'000'000'000;
+inline constexpr int kMaxSteps = 1'000'000;
 inline constexpr int kMaxSide = 16384;
 inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
 
@@ -32,9 +35,10 @@ struct TraceOptionsResult {
 };
 
 // Parses the arguments after the program name: --keys N, --size WxH, --picture FILE,
-// --format trace|csv (each
-// also as --name=value), --help and --version. With --help or --version the others are
-// still checked, but not against each other.
+// --format trace|csv, --map half-turn|doubling|shift, --start X, --steps N (each also as
+// --name=value), --help and --version. With --help or --version the others are still checked,
+// but not against each other. With --steps N and --picture but no --size, the picture is
+// PlotStep * (N - 1) + 2 pixels wide, as the window's is for N steps.
 TraceOptionsResult ParseTraceOptions(std::span<const std::string_view> arguments);
 
 // What the help says differently from one build to another, as the build's PNG module and

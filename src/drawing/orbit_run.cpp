@@ -137,14 +137,25 @@ private:
 };
 
 // The CSV's rows of a run: one per step, and nothing after them, as a table has no empty rows.
+// The true orbit goes along, a step for each row.
 class CsvLines {
 public:
-    CsvLines(std::int64_t key, std::int32_t selector) : run_(key, selector) {}
-    void Write(TextOutput& output, int index, double a) { run_.WriteRow(output, index, a); }
+    CsvLines(std::int64_t key, std::int32_t selector, double x0, Fraction exact_start)
+        : run_(key, selector, x0), selector_(selector), exact_(exact_start) {}
+    void Write(TextOutput& output, int index, double a) {
+        if (selector_ == kShiftMap) {
+            run_.WriteRow(output, index, a, nullptr);
+            return;
+        }
+        exact_ = ExactIterate(selector_, exact_);
+        run_.WriteRow(output, index, a, &exact_);
+    }
     void End(TextOutput&) {}
 
 private:
     CsvRun run_;
+    const std::int32_t selector_;
+    Fraction exact_;
 };
 
 template <typename Lines, typename OnStep>
@@ -165,8 +176,12 @@ template <typename OnStep>
 double RunOrbitAs(RunFormat format, int last_index, TextOutput& output, RandomSource& random,
                   std::int32_t selector, double x0, OnStep on_step) {
     if (format.format == TraceFormat::kCsv) {
-        return RunOrbit(last_index, output, random, selector, x0, CsvLines(format.key, selector),
-                        on_step);
+        // The shift map has no true orbit of its own: its start's value is not needed.
+        const Fraction exact_start = format.exact_start      ? *format.exact_start
+                                     : selector == kShiftMap ? Fraction{}
+                                                             : FractionOf(x0);
+        return RunOrbit(last_index, output, random, selector, x0,
+                        CsvLines(format.key, selector, x0, exact_start), on_step);
     }
     return RunOrbit(last_index, output, random, selector, x0, TraceLines(), on_step);
 }
@@ -175,8 +190,7 @@ double RunOrbitAs(RunFormat format, int last_index, TextOutput& output, RandomSo
 
 double DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::int32_t selector,
                  double x0) {
-    const int width = image.Width();
-    const int last_index = width / PlotStep;
+    const int last_index = StepsForWidth(image.Width()) - 1;
     const int height = image.Height();
     Canvas& canvas = image.EnsureCanvas();
     canvas.set_brush_color(kRed);
@@ -185,9 +199,9 @@ double DrawOrbit(TImage& image, TextOutput& output, RandomSource& random, std::i
         [&canvas, height](int index, double a) { PlotPoint(canvas, index, a, height); });
 }
 
-double TraceOrbit(int width, TextOutput& output, RandomSource& random, std::int32_t selector,
+double TraceOrbit(int steps, TextOutput& output, RandomSource& random, std::int32_t selector,
                   double x0, std::vector<double>* plotted, RunFormat format) {
-    const int last_index = width / PlotStep;
+    const int last_index = steps - 1;
     if (plotted == nullptr) {
         return RunOrbitAs(format, last_index, output, random, selector, x0, [](int, double) {});
     }
@@ -197,10 +211,12 @@ double TraceOrbit(int width, TextOutput& output, RandomSource& random, std::int3
                       [plotted](int, double a) { plotted->push_back(a); });
 }
 
-std::int64_t RunTextLength(int width) {
+std::int64_t RunTextLength(int width) { return RunTextLengthOfSteps(StepsForWidth(width)); }
+
+std::int64_t RunTextLengthOfSteps(std::int64_t steps) {
     // The index field is three columns, then one more for each further digit of the index.
     constexpr std::int64_t kLineWithoutIndex = 3 + kRealTextLength + 2;
-    const std::int64_t last_index = width / PlotStep;
+    const std::int64_t last_index = steps - 1;
     std::int64_t length = (last_index + 1) * (3 + kLineWithoutIndex) + 2;
     for (std::int64_t first_wider = 1000; first_wider <= last_index; first_wider *= 10) {
         length += last_index - first_wider + 1;

@@ -15,5 +15,7 @@ void WriteTraceLine(TextOutput& output, int index, double a);
 // The bytes a run writes for an image `width` wide (>= 0): its lines and the empty line after
 // them. It depends on nothing else, so every run on one image is as long as the first.
 std::int64_t RunTextLength(int width);
+// The same for a run of `steps` steps (>= 1).
+std::int64_t RunTextLengthOfSteps(std::int64_t steps);
 
 }  // namespace orbits

@@ -3,7 +3,7 @@
 // The arithmetic of an orbit: a deterministic random source, three maps of the unit interval
 // and the reduction that follows every map. All of it is exact in double precision for the
 // values an orbit produces (multiples of 2^-32 in [0, 2]), so the same orbit comes out on
-// every compiler and CPU.
+// every compiler and CPU. The true orbit, in fractions, is exact_orbit.h's.
 //
 // Errors: none. Every function here is defined for every value it can be given; there is
 // nothing to report and nothing is thrown.
