@@ -74,8 +74,14 @@ def main():
     row_mean = sum(len(row) + 2 for row in rows) / len(rows)
     ratio = row_mean / line_mean
     says(source_dir, "docs/performance.md",
-         f"A CSV row is {ratio:.1f} times as long as a trace line ({row_mean:.1f} against "
+         f"a CSV row is {ratio:.1f} times as long as a trace line ({row_mean:.1f} against "
          f"{line_mean:.1f} bytes on average over {KEYS:,} keys, by `tests/docs/figures_test.py`)")
+    # The benchmark's figures were measured on the first six columns; the text field has no
+    # comma, so they are the first six fields.
+    six_mean = sum(len(b",".join(row.split(b",")[:6])) + 2 for row in rows) / len(rows)
+    says(source_dir, "docs/performance.md",
+         f"when the CSV had its first six columns only: a row was then {six_mean / line_mean:.1f} "
+         "times as long as a trace line")
     says(source_dir, "docs/orbits-trace.md",
          f"A key's rows run to about {len(csv_bytes) / KEYS / 1000:.1f} kB, against its "
          f"{len(trace_bytes) / KEYS / 1000:.1f} kB of trace")

@@ -339,7 +339,7 @@ def check_picture(trace, source_dir, page):
 
 
 def main():
-    trace, source_dir = sys.argv[1], sys.argv[2]
+    trace, source_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
     if "--start" not in run(trace, "--help").decode("ascii"):
         print("SKIP: this orbits-trace takes no --start, which every run of the page needs")
         return SKIP
