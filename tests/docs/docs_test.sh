@@ -5,7 +5,8 @@
 #     README, since nothing else of the source tree is installed beside them;
 #   - every page is linked from the README, and every picture is shown somewhere;
 #   - the README stays short: at most 200 lines;
-#   - LICENSE holds the licence that packaging/copyright gives the package.
+#   - LICENSE holds the licence that packaging/copyright gives the package, and CITATION.cff
+#     cites the project's version (CMakeLists.txt) under the MIT licence.
 #   docs_test.sh ROOT     (ROOT is the checkout's top)
 #   docs_test.sh FOLDER --links-only     (the links alone, where the pages are unpacked)
 set -euo pipefail
@@ -76,6 +77,16 @@ holder=$(sed -n 's/^Copyright: \(.*\)$/Copyright \1/p' packaging/copyright | hea
 [ -n "$expected" ] && [ -n "$holder" ] || fail "packaging/copyright has no licence text"
 [ "$(cat LICENSE)" = "$(printf '%s\n\n%s' "$holder" "$expected")" ] ||
     fail "LICENSE is not '$holder' and the licence text of packaging/copyright"
+
+# CITATION.cff cites this version, under the licence LICENSE holds, in the format's 1.2.0.
+project_version=$(sed -n 's/^project(orbits VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$project_version" ] || fail "CMakeLists.txt names no project version"
+grep -qx "version: \"$project_version\"" CITATION.cff ||
+    fail "CITATION.cff does not cite version \"$project_version\", the project's"
+grep -qx 'cff-version: 1.2.0' CITATION.cff || fail "CITATION.cff is not of cff-version 1.2.0"
+# Debian names the MIT licence Expat; SPDX, which the format takes, names it MIT.
+grep -qx 'License: Expat' packaging/copyright && grep -qx 'license: MIT' CITATION.cff ||
+    fail "CITATION.cff does not give the licence of packaging/copyright (Expat: MIT)"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures"
