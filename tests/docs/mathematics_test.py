@@ -209,6 +209,15 @@ def check_famous_starts(trace, page, readme):
     check(tenth_one + 1 == places, "0.1's double takes as many doublings as it has digits")
 
     third = run_of(trace, "doubling", "1/3", 60)
+    # The column bits, as the page reads it: the digits move one place left a step and the one
+    # that crosses the point is dropped, until the last 1 reaches it.
+    for rows in [tenth, third]:
+        for row, after in zip(rows, rows[1:]):
+            if row["bits"] == "1":
+                break
+            digits = row["bits"][2:]
+            shifted = "0." + digits[1:] if len(digits) > 1 else "1"
+            check(after["bits"] == shifted, f"bits from {row['bits']} to {after['bits']}")
     start = third[0]["x0"]
     places = binary_places(start)
     cycle = period(third)
