@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, EveryCharacterRunsOneOrbitAndNothingElseDoes) {
 
 TEST_F(MainWindowTest, TheTableBeforeTheFirstKeyIsItsHeader) {
     Open();
-    EXPECT_EQ(window().table(), "key,map,step,k,value,text\r\n");
+    EXPECT_EQ(window().table(), "key,map,step,k,value,text,start,bits,exact\r\n");
 }
 
 // A window shown maximized grows before the first key: Image1 takes the new size, and the

@@ -20,39 +20,62 @@ namespace {
 
 using testing::FakeDevice;
 
-std::string TailText(double a) {
+std::string TailText(double a, double start = 0.0, const Fraction* exact = nullptr) {
     char bytes[kCsvTailMaxLength];
-    return {bytes, CsvTail(a, bytes)};
+    return {bytes, CsvTail(a, start, exact, bytes)};
 }
 
 constexpr double kUnit = 1.0 / 4294967296.0;  // 2^-32
 
-// The fields after the step, worked out by hand: k is the value times 2^32, the decimal the
-// shortest that reads back (fixed or scientific, whichever is shorter), the text quoted.
-TEST(CsvTail, GivesKTheShortestDecimalAndTheQuotedText) {
+// The fields after the step, worked out by hand: k is the value times 2^32 where that is whole,
+// the decimals the shortest that read back (fixed or scientific, whichever is shorter), the
+// text quoted, the bits every binary digit to the last 1, the exact value in lowest terms.
+TEST(CsvTail, GivesEveryFieldOfTheValue) {
+    const Fraction zero{0, 1}, one{1, 1}, half{1, 2}, least{1, 4294967296}, three_quarters{3, 4},
+        greatest{4294967295, 4294967296}, tenth{1, 10};
     struct Case {
         const char* name;
         double value;
-        const char* tail;
+        double start;
+        const Fraction* exact;
+        std::string tail;
     };
     const Case cases[] = {
-        {"zero", 0.0, "0,0,\" 0.00000000000000E+0000\"\r\n"},
-        {"one", 1.0, "4294967296,1,\" 1.00000000000000E+0000\"\r\n"},
-        {"one half", 0.5, "2147483648,0.5,\" 5.00000000000000E-0001\"\r\n"},
-        {"the least", kUnit, "1,2.3283064365386963e-10,\" 2.32830643653870E-0010\"\r\n"},
-        {"the greatest below one", 1.0 - kUnit,
-         "4294967295,0.9999999997671694,\" 9.99999999767169E-0001\"\r\n"},
-        {"a shift value", 3.0 / 65536.0,
-         "196608,4.57763671875e-05,\" 4.57763671875000E-0005\"\r\n"},
+        {"zero", 0.0, 0.0, &zero, "0,0,\" 0.00000000000000E+0000\",0,0,0\r\n"},
+        {"one", 1.0, 0.5, &one, "4294967296,1,\" 1.00000000000000E+0000\",0.5,1,1\r\n"},
+        {"one half", 0.5, 0.25, &half,
+         "2147483648,0.5,\" 5.00000000000000E-0001\",0.25,0.1,1/2\r\n"},
+        {"three quarters", 0.75, 0.375, &three_quarters,
+         "3221225472,0.75,\" 7.50000000000000E-0001\",0.375,0.11,3/4\r\n"},
+        {"the least", kUnit, kUnit, &least,
+         "1,2.3283064365386963e-10,\" 2.32830643653870E-0010\",2.3283064365386963e-10,0." +
+             std::string(31, '0') + "1,1/4294967296\r\n"},
+        {"the greatest below one", 1.0 - kUnit, 1.0 - kUnit, &greatest,
+         "4294967295,0.9999999997671694,\" 9.99999999767169E-0001\",0.9999999997671694,0." +
+             std::string(32, '1') + ",4294967295/4294967296\r\n"},
+        // 3 * 2^-16: bits 15 and 16; the shift map has no exact value.
+        {"a shift value", 3.0 / 65536.0, 0.5, nullptr,
+         "196608,4.57763671875e-05,\" 4.57763671875000E-0005\",0.5,0." + std::string(14, '0') +
+             "11,\r\n"},
+        // 0.1 is 0x1.999999999999ap-4: 1.1001...1001 1010 times 2^-4, its last 1 at 2^-55;
+        // not a multiple of 2^-32, so no k.
+        {"the double nearest 0.1", 0.1, 0.1, &tenth,
+         ",0.1,\" 1.00000000000000E-0001\",0.1,0.0001" +
+             [] {
+                 std::string nines;
+                 for (int i = 0; i < 12; ++i) nines += "1001";
+                 return nines;
+             }() +
+             "101,1/10\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TailText(c.value), c.tail);
+        EXPECT_EQ(TailText(c.value, c.start, c.exact), c.tail);
     }
 }
 
 // Over many multiples of 2^-32: k times 2^-32 is the value, the decimal reads back as the value
-// and no decimal with one digit fewer does, the text is RealText's.
+// and no decimal with one digit fewer does, the text is RealText's, the bits read back.
 TEST(CsvTail, IsExactAndShortestOverManyValues) {
     // Start values, small values with few digits of k (the doubling map's last steps before
     // 1), and multiples of 2^-16 (the shift map's).
@@ -81,41 +104,62 @@ TEST(CsvTail, IsExactAndShortestOverManyValues) {
             EXPECT_NE(std::strtod(shorter, nullptr), a) << shorter << " reads back too";
         }
         const RealTextChars text = RealText(a);
-        EXPECT_EQ(tail.substr(second_comma + 1),
-                  "\"" + std::string(text.begin(), text.end()) + "\"\r\n");
+        const std::string quoted = "\"" + std::string(text.begin(), text.end()) + "\"";
+        EXPECT_EQ(tail.substr(second_comma + 1, quoted.size()), quoted);
+        // The bits, read back digit by digit: k's 32 binary digits, trailing zeros dropped.
+        const std::size_t bits_start = tail.find(',', second_comma + quoted.size() + 2) + 1;
+        const std::string bits = tail.substr(bits_start, tail.find(',', bits_start) - bits_start);
+        std::uint64_t from_bits = bits == "1" ? std::uint64_t{1} << 32 : 0;
+        for (std::size_t place = 2; place < bits.size(); ++place) {
+            ASSERT_LE(place, 33u);
+            if (bits[place] == '1') from_bits += std::uint64_t{1} << (33 - place);
+        }
+        EXPECT_EQ(from_bits, k);
+        EXPECT_TRUE(bits.size() <= 2 || bits.back() == '1');
     }
 }
 
-// A row is the key's number, the map's name, the step and the tail; written in one go where
-// the buffer has room, in pieces where it fills, the same bytes, and the key's number as wide
-// as it gets.
+// A row is the key's number, the map's name, the step, the value's fields, the start, the bits
+// and the exact value; written in one go where the buffer has room, in pieces where it fills,
+// the same bytes, and the key's number as wide as it gets.
 TEST(CsvRun, WritesTheSameRowWhereverTheBufferEnds) {
-    const std::string row = "1234567890,doubling,1638,4294967296,1,\" 1.00000000000000E+0000\"\r\n";
+    const std::string row =
+        "1234567890,doubling,1638,4294967296,1,\" 1.00000000000000E+0000\",0.1,1,3/5\r\n";
+    const Fraction three_fifths{3, 5};
     for (std::size_t block = 1; block <= row.size() + 2; ++block) {
         SCOPED_TRACE(block);
         FakeDevice device;
         TextOutput output(device, block);
         output.Write("x");
-        CsvRun run(1'234'567'890, kDoublingMap);
-        run.WriteRow(output, 1638, 1.0);
-        run.WriteRow(output, 1638, 1.0);
+        CsvRun run(1'234'567'890, kDoublingMap, 0.1);
+        run.WriteRow(output, 1638, 1.0, &three_fifths);
+        run.WriteRow(output, 1638, 1.0, &three_fifths);
         EXPECT_EQ(output.Close(), kNoError);
         EXPECT_EQ(device.received, "x" + row + row);
     }
 }
 
-// The bound the batched trace sizes its buffers by holds for the longest rows there are.
+// The bound the batched trace sizes its buffers by holds for the longest rows there are: the
+// widest key, the longest map name, values whose last binary digit is as far down as a run's
+// can be (2^-113, the lowest digit of a start just above 2^-61), the longest exact value.
 TEST(CsvRunMaxLength, HoldsTheLongestRun) {
-    for (const int width : {0, 9, 10, 862, 9999, 10000, 16384}) {
-        SCOPED_TRACE(width);
+    const double deepest = std::ldexp(static_cast<double>((std::uint64_t{1} << 52) + 1), -113);
+    const double deepest_other =
+        std::ldexp(static_cast<double>((std::uint64_t{1} << 53) - 1), -113);
+    const Fraction longest{4611686018427387903, 4611686018427387904};  // (2^62 - 1) / 2^62
+    for (const int steps : {1, 2, 10, 87, 1639, 10000, 10001}) {
+        SCOPED_TRACE(steps);
         FakeDevice device;
         TextOutput output(device);
-        CsvRun run(9'999'999'999, kHalfTurnMap);
-        for (int index = 0; index <= width / PlotStep; ++index) {
-            run.WriteRow(output, index, index % 2 == 0 ? kUnit * 3 : 1.0 - kUnit);
+        CsvRun run(9'999'999'999, kHalfTurnMap, deepest);
+        for (int index = 0; index < steps; ++index) {
+            run.WriteRow(output, index, index % 2 == 0 ? deepest : deepest_other, &longest);
         }
         EXPECT_EQ(output.Close(), kNoError);
-        EXPECT_LE(static_cast<std::int64_t>(device.received.size()), CsvRunMaxLength(width));
+        EXPECT_LE(static_cast<std::int64_t>(device.received.size()), CsvRunMaxLength(steps));
+        // A long row each, so the bound is not loose by a whole row.
+        EXPECT_GT(static_cast<std::int64_t>(device.received.size()),
+                  CsvRunMaxLength(steps) * 3 / 4);
     }
 }
 

@@ -94,7 +94,8 @@ TEST(RunTextLength, IsWhatEveryRunWrites) {
         RandomSource random;
         for (const std::int32_t selector : {kHalfTurnMap, kDoublingMap, kShiftMap}) {
             const std::size_t before = device.received.size();
-            TraceOrbit(width, output, random, selector, random.NextRandom(), nullptr);
+            TraceOrbit(StepsForWidth(width), output, random, selector, random.NextRandom(),
+                       nullptr);
             ASSERT_EQ(output.Close(), kNoError);
             EXPECT_EQ(static_cast<std::int64_t>(device.received.size() - before),
                       RunTextLength(width));

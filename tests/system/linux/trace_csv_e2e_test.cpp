@@ -26,7 +26,7 @@ using testing::TempDir;
 using testing::ToDescriptor;
 using testing::ToFile;
 
-constexpr const char* kHeader = "key,map,step,k,value,text\r\n";
+constexpr const char* kHeader = "key,map,step,k,value,text,start,bits,exact\r\n";
 
 class TraceCsv : public ::testing::Test {
 protected:
@@ -59,16 +59,20 @@ protected:
     }
 };
 
-// The first rows, worked out from the trace's first lines: the start value 2^31 + 1 over 2^32,
-// then half a turn.
+// The first rows, worked out from the trace's first lines: the start value 2^-32, half a turn
+// to 2^31 + 1 over 2^32, then half a turn back; the bits have their 1s at 2^-1 and 2^-32, the
+// exact value is the computed one (every step is exact on multiples of 2^-32).
 TEST_F(TraceCsv, BeginsWithTheHeaderAndTheFirstSteps) {
     const std::string csv = Csv(1);
+    const std::string zeros(30, '0');
     EXPECT_TRUE(csv.starts_with(std::string(kHeader) +
                                 "1,half-turn,0,2147483649,0.5000000002328306,\" "
-                                "5.00000000232831E-0001\"\r\n"
+                                "5.00000000232831E-0001\",2.3283064365386963e-10,0.1" +
+                                zeros + "1,2147483649/4294967296\r\n" +
                                 "1,half-turn,1,1,2.3283064365386963e-10,\" "
-                                "2.32830643653870E-0010\"\r\n"))
-        << csv.substr(0, 200);
+                                "2.32830643653870E-0010\",2.3283064365386963e-10,0.0" +
+                                zeros + "1,1/4294967296\r\n"))
+        << csv.substr(0, 400);
 }
 
 TEST_F(TraceCsv, NoKeysGiveTheHeaderAlone) { EXPECT_EQ(Csv(0), kHeader); }
