@@ -206,6 +206,7 @@ std::string TraceUsage(const TraceBuildFacts& facts) {
     if (facts.pictures) usage += " [--picture FILE.png]";
     usage +=
         "\n"
+        "                    [--map M] [--start X] [--steps N]\n"
         "\n"
         "Runs N key presses (default " +
         std::to_string(defaults.keys) +
@@ -230,14 +231,37 @@ std::string TraceUsage(const TraceBuildFacts& facts) {
             "                     standard output carries the trace\n";
     }
     usage +=
+        "  --map M            every key runs the map M: half-turn, doubling or shift\n"
+        "  --start X          every run starts from X, a decimal (0.1, .5, 1e-3) or a\n"
+        "                     fraction (1/3) in [0, 1], not from a drawn value: from\n"
+        "                     the double nearest X, ties to even. X's exact value in\n"
+        "                     lowest terms must have a denominator of at most 2^61 (any\n"
+        "                     decimal with up to 18 digits after the point has)\n"
+        "  --steps N          steps in each run, 1 to " +
+        std::to_string(kMaxSteps) + " (default: width / 10 + 1)";
+    if (facts.pictures) {
+        usage +=
+            ";\n"
+            "                     with --picture and no --size the picture is\n"
+            "                     10 x (N - 1) + 2 pixels wide, at most " +
+            std::to_string(kMaxSide);
+    }
+    usage +=
+        "\n"
         "  --help             show this text\n"
         "  --version          show the version\n"
         "\n"
-        "The CSV's columns are key,map,step,k,value,text: the key's number from 1, the\n"
-        "map's name (half-turn, doubling, shift), the step's number as the trace numbers\n"
-        "it, the value exactly as k / 2^32, the shortest decimal that reads back as the\n"
-        "value, and the trace's number text in quotes. Python's csv module, pandas and a\n"
-        "spreadsheet read it as it is; after orbits-trace --keys 2 --format csv >o.csv:\n"
+        "The CSV's columns are key,map,step,k,value,text,start,bits,exact: the key's\n"
+        "number from 1, the map's name (half-turn, doubling, shift), the step's number\n"
+        "as the trace numbers it, the value times 2^32 where that is a whole number\n"
+        "(empty where not), the shortest decimal that reads back as the value, the\n"
+        "trace's number text in quotes, the run's start as the shortest decimal, the\n"
+        "value's binary digits exactly (0, 1, or 0. and the digits to the last 1), and\n"
+        "the true orbit's value at that step as a fraction in lowest terms: the orbit of\n"
+        "the X typed (0.1 is 1/10), or of the drawn start itself; empty for the shift\n"
+        "map. "
+        "Python's csv module, pandas and a spreadsheet read it as it is; after\n"
+        "orbits-trace --keys 2 --format csv >o.csv:\n"
         "\n"
         "  import csv\n"
         "  rows = list(csv.DictReader(open(\"o.csv\", newline=\"\")))\n"
@@ -245,7 +269,10 @@ std::string TraceUsage(const TraceBuildFacts& facts) {
         "\n"
         "Doubling moves k's bits up one place a step and drops the bit that passes\n"
         "2^32, so the lowest set bit of k climbs until only 2^32 is left: within 32\n"
-        "steps k is 4294967296, the value 1, and it stays there (2 - 1 = 1).\n"
+        "steps k is 4294967296, the value 1, and it stays there (2 - 1 = 1). The double\n"
+        "nearest 0.1 has 55 binary places, so orbits-trace --map doubling --start 0.1\n"
+        "--steps 60 --format csv reaches 1 at step 54, while the exact column goes round\n"
+        "1/5, 2/5, 4/5, 3/5.\n"
         "\n"
         "When the keys take more than a second and standard error is a terminal (but\n"
         "standard output is not), a line there shows the keys done and the time left.\n"

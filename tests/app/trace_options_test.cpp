@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,69 @@ TEST(TraceOptions, FormatIsTheTraceUnlessCsvIsAsked) {
     }
 }
 
+// --map, --start and --steps fix the runs; the picture's width follows the steps unless
+// --size gives it.
+TEST(TraceOptions, ChosenRuns) {
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        std::optional<std::int32_t> map;
+        std::optional<double> start;
+        int steps;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"nothing chosen", {}, std::nullopt, std::nullopt, 0, 862, 606},
+        {"each map", {"--map", "half-turn"}, kHalfTurnMap, std::nullopt, 0, 862, 606},
+        {"doubling", {"--map=doubling"}, kDoublingMap, std::nullopt, 0, 862, 606},
+        {"shift", {"--map", "shift"}, kShiftMap, std::nullopt, 0, 862, 606},
+        {"a start", {"--start", "0.1"}, std::nullopt, 0.1, 0, 862, 606},
+        {"a fraction", {"--start=1/4"}, std::nullopt, 0.25, 0, 862, 606},
+        {"steps without a picture keep the image",
+         {"--steps", "1000000"},
+         std::nullopt,
+         std::nullopt,
+         1000000,
+         862,
+         606},
+        {"steps size the picture",
+         {"--steps", "87", "--picture", "p.png"},
+         std::nullopt,
+         std::nullopt,
+         87,
+         862,
+         606},
+        {"one step, two pixels", {"--steps", "1", "--picture", "p.png"}, {}, {}, 1, 2, 606},
+        {"the widest picture",
+         {"--picture", "p.png", "--steps", "1639"},
+         std::nullopt,
+         std::nullopt,
+         1639,
+         16382,
+         606},
+        {"--size wins",
+         {"--steps", "5000", "--size", "100x50", "--picture", "p.png"},
+         std::nullopt,
+         std::nullopt,
+         5000,
+         100,
+         50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TraceOptionsResult result = ParseTraceOptions(c.arguments);
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(result.options.runs.map, c.map);
+        EXPECT_EQ(result.options.runs.start.has_value(), c.start.has_value());
+        if (c.start && result.options.runs.start) {
+            EXPECT_EQ(result.options.runs.start->value, *c.start);
+        }
+        EXPECT_EQ(result.options.runs.steps, c.steps);
+        EXPECT_EQ(result.options.width, c.width);
+        EXPECT_EQ(result.options.height, c.height);
+    }
+}
+
 TEST(TraceOptions, BadArgumentsGetOneLine) {
     struct Case {
         const char* name;
@@ -111,6 +175,18 @@ TEST(TraceOptions, BadArgumentsGetOneLine) {
         {"unknown format", {"--format", "tsv"}, "--format wants trace or csv, not 'tsv'"},
         {"format in capitals", {"--format=CSV"}, "--format wants trace or csv, not 'CSV'"},
         {"format without a value", {"--format"}, "--format needs a value"},
+        {"unknown map", {"--map", "tent"}, "--map wants half-turn, doubling or shift, not 'tent'"},
+        {"map in capitals", {"--map=Doubling"}, "--map wants half-turn, doubling or shift"},
+        {"map without a value", {"--map"}, "--map needs a value"},
+        {"start not a number", {"--start", "x"}, "--start wants a decimal"},
+        {"start above 1", {"--start", "1.01"}, "--start '1.01' is not in [0, 1]"},
+        {"start over zero", {"--start", "3/0"}, "--start '3/0' divides by zero"},
+        {"start too precise", {"--start=1e-19"}, "--start '1e-19' is too precise"},
+        {"zero steps", {"--steps", "0"}, "--steps wants a whole number from 1 to 1000000"},
+        {"too many steps", {"--steps", "1000001"}, "--steps wants a whole number from 1"},
+        {"steps too many for a picture",
+         {"--steps", "1640", "--picture", "p.png"},
+         "--steps 1640 needs a picture 16392 pixels wide"},
         {"unknown option", {"--colour", "red"}, "unknown argument '--colour'"},
         {"stray word", {"pictures"}, "unknown argument 'pictures'"},
     };
@@ -149,6 +225,13 @@ TEST(TraceOptions, HelpStatesTheLimitsTheParserKeeps) {
         {"at most 67108864\n                     pixels in all (as 16384x4096)",
          {"--size", "16384x4096"},
          {"--size", "16384x4097"}},
+        {"steps in each run, 1 to 1000000", {"--steps", "1000000"}, {"--steps", "1000001"}},
+        {"pixels wide, at most 16384",
+         {"--steps", "1639", "--picture", "p.png"},
+         {"--steps", "1640", "--picture", "p.png"}},
+        {"denominator of at most 2^61",
+         {"--start", "1/2305843009213693952"},
+         {"--start", "1/2305843009213693953"}},
     };
     const std::string help = TraceUsage(TraceBuildFacts{});
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # orbits-trace.exe under Wine against the Linux orbits-trace:
-#  - the same bytes for the same options, on a file and on a pipe, as the trace and as CSV;
+#  - the same bytes for the same options, on a file and on a pipe, as the trace and as CSV,
+#    also with --map, --start and --steps: a start is read to the same double and the true
+#    orbit beside it computed alike, 32-bit and 64-bit;
 #  - the same messages and exit statuses for --version and bad arguments;
 #  - --picture through the system's image encoder: the same pixels as the Linux program's
 #    picture (decoded, not compared byte for byte), and the same rules for a file that cannot
@@ -48,9 +50,33 @@ cmp "$WORK/linux.txt" "$WORK/windows.txt" || fail "the traces differ on a pipe"
 windows --keys 40 --format csv | cat >"$WORK/windows.csv"
 cmp "$WORK/linux.csv" "$WORK/windows.csv" || fail "the CSVs differ on a pipe"
 
+step "the same bytes for chosen runs: a start read alike, the true orbit computed alike"
+# A tie of two doubles written out in decimal, a fraction at the bound of the denominator, an
+# exponent; runs the threads make and runs too long for them, which go line by line.
+for options in "--map doubling --start 0.1 --steps 60 --format csv" \
+    "--start 1/3 --keys 4 --steps 30 --format csv" \
+    "--map half-turn --start 0.500000000000000055511151231257827021181583404541015625 --steps 3 --format csv" \
+    "--map doubling --start 2305843009213693951/2305843009213693952 --steps 70 --format csv" \
+    "--map doubling --start 1E-18 --steps 70 --format=csv" \
+    "--map shift --start 0 --steps 16 --keys 3 --format csv" \
+    "--map half-turn --start .7 --steps 1200 --keys 40" \
+    "--start 0.3 --steps 6000 --keys 2 --format csv"; do
+    # shellcheck disable=SC2086
+    "$ORBITS_TRACE" $options >"$WORK/linux.txt"
+    # shellcheck disable=SC2086
+    windows $options >"$WORK/windows.txt" || fail "$options: exit status $?"
+    cmp "$WORK/linux.txt" "$WORK/windows.txt" || fail "$options: the outputs differ"
+    [ ! -s "$WORK/windows.err" ] || fail "$options: $(cat "$WORK/windows.err")"
+done
+"$ORBITS_TRACE" --keys 30 --map doubling --start 1/10 --format csv >"$WORK/linux.csv"
+windows --keys 30 --map doubling --start 1/10 --format csv | cat >"$WORK/windows.csv"
+cmp "$WORK/linux.csv" "$WORK/windows.csv" || fail "the chosen runs' CSVs differ on a pipe"
+
 step "the same texts for --version and bad arguments"
 for options in "--version" "--keys" "--keys -1" "--size 3" "--colour red" \
-    "--picture x.png --keys 0" "--format tsv"; do
+    "--picture x.png --keys 0" "--format tsv" "--map cubic" "--map" "--start abc" \
+    "--start 1.5" "--start 1/0" "--start 1e-30" "--steps 0" "--steps 1000001" \
+    "--steps 1640 --picture x.png"; do
     linux_status=0
     # shellcheck disable=SC2086
     "$ORBITS_TRACE" $options >"$WORK/linux.txt" 2>"$WORK/linux.err" || linux_status=$?
@@ -66,7 +92,8 @@ done
 
 step "--picture: the pixels of the Linux program's picture"
 for options in "--keys 1" "--keys 2 --size 405x40" "--keys 100 --size 1061x746" "--keys 3 --size 1x1" \
-    "--keys 5 --size 405x40 --format csv"; do
+    "--keys 5 --size 405x40 --format csv" "--steps 5 --map doubling --start .5" \
+    "--steps 30 --start 1/3 --keys 2 --format csv" "--steps 1000 --start 0.1 --size 300x200"; do
     rm -f "$WORK/linux.png" "$WORK/windows.png"
     # shellcheck disable=SC2086
     "$ORBITS_TRACE" $options --picture "$WORK/linux.png" >/dev/null || fail "$options: Linux failed"
