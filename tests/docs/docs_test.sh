@@ -4,7 +4,8 @@
 #   - every relative link leads to a file; a page's links stay within docs/ or lead back to the
 #     README, since nothing else of the source tree is installed beside them;
 #   - every page is linked from the README, and every picture is shown somewhere;
-#   - the README stays short: at most 200 lines;
+#   - the README stays short: at most 200 lines, a picture and the commands to the window in its
+#     first 25, make check beside make test in its first 60;
 #   - LICENSE holds the licence that packaging/copyright gives the package, and CITATION.cff
 #     cites the project's version (CMakeLists.txt) under the MIT licence.
 #   docs_test.sh ROOT     (ROOT is the checkout's top)
@@ -65,6 +66,16 @@ done
 
 lines=$(wc -l <README.md)
 [ "$lines" -le 200 ] || fail "the README has $lines lines, more than 200: move some to docs/"
+# A reader who stops after the first screen has seen a picture and the commands to the window,
+# and one who reads on finds the quick loop beside the full one.
+first_line() { grep -n -m 1 -e "$1" README.md | cut -d: -f1 || true; }
+for what in '](docs/[^)]*\.png)' '^make run' '^tools/install-deps make'; do
+    line=$(first_line "$what")
+    [ -n "$line" ] && [ "$line" -le 25 ] || fail "the README's first 25 lines lack $what"
+done
+line=$(first_line '^make check')
+[ -n "$line" ] && [ "$line" -le 60 ] && [ "$(first_line '^make test')" = "$((line + 1))" ] ||
+    fail "the README's first 60 lines lack make check, beside make test"
 
 # The licence text of packaging/copyright: its lines indented by one blank, " ." for an empty
 # line, after the stand-alone "License: NAME" paragraph's first line.
