@@ -4,8 +4,10 @@
 #   - every relative link leads to a file; a page's links stay within docs/ or lead back to the
 #     README, since nothing else of the source tree is installed beside them;
 #   - every page is linked from the README, and every picture is shown somewhere;
-#   - the README stays short: at most 200 lines;
-#   - LICENSE holds the licence that packaging/copyright gives the package.
+#   - the README stays short: at most 200 lines, a picture and the commands to the window in its
+#     first 25, make check beside make test in its first 60;
+#   - LICENSE holds the licence that packaging/copyright gives the package, and CITATION.cff
+#     cites the project's version (CMakeLists.txt) under the MIT licence.
 #   docs_test.sh ROOT     (ROOT is the checkout's top)
 #   docs_test.sh FOLDER --links-only     (the links alone, where the pages are unpacked)
 set -euo pipefail
@@ -64,6 +66,16 @@ done
 
 lines=$(wc -l <README.md)
 [ "$lines" -le 200 ] || fail "the README has $lines lines, more than 200: move some to docs/"
+# A reader who stops after the first screen has seen a picture and the commands to the window,
+# and one who reads on finds the quick loop beside the full one.
+first_line() { grep -n -m 1 -e "$1" README.md | cut -d: -f1 || true; }
+for what in '](docs/[^)]*\.png)' '^make run' '^tools/install-deps make'; do
+    line=$(first_line "$what")
+    [ -n "$line" ] && [ "$line" -le 25 ] || fail "the README's first 25 lines lack $what"
+done
+line=$(first_line '^make check')
+[ -n "$line" ] && [ "$line" -le 60 ] && [ "$(first_line '^make test')" = "$((line + 1))" ] ||
+    fail "the README's first 60 lines lack make check, beside make test"
 
 # The licence text of packaging/copyright: its lines indented by one blank, " ." for an empty
 # line, after the stand-alone "License: NAME" paragraph's first line.
@@ -76,6 +88,16 @@ holder=$(sed -n 's/^Copyright: \(.*\)$/Copyright \1/p' packaging/copyright | hea
 [ -n "$expected" ] && [ -n "$holder" ] || fail "packaging/copyright has no licence text"
 [ "$(cat LICENSE)" = "$(printf '%s\n\n%s' "$holder" "$expected")" ] ||
     fail "LICENSE is not '$holder' and the licence text of packaging/copyright"
+
+# CITATION.cff cites this version, under the licence LICENSE holds, in the format's 1.2.0.
+project_version=$(sed -n 's/^project(orbits VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$project_version" ] || fail "CMakeLists.txt names no project version"
+grep -qx "version: \"$project_version\"" CITATION.cff ||
+    fail "CITATION.cff does not cite version \"$project_version\", the project's"
+grep -qx 'cff-version: 1.2.0' CITATION.cff || fail "CITATION.cff is not of cff-version 1.2.0"
+# Debian names the MIT licence Expat; SPDX, which the format takes, names it MIT.
+grep -qx 'License: Expat' packaging/copyright && grep -qx 'license: MIT' CITATION.cff ||
+    fail "CITATION.cff does not give the licence of packaging/copyright (Expat: MIT)"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures"
