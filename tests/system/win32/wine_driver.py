@@ -342,10 +342,11 @@ def readme_picture(driver):
 
 # What only the Windows window does or meets, by name; and the tests that run them: the
 # test's name (after windows_), then the case and its arguments. The zip file's test runs
-# first_key on the program it unpacked; tools/readme-pictures runs screenshot.
+# first_key on the program it unpacked. The README's picture is of the x86-64 program, which
+# CMakeLists.txt has readme_picture check; tools/readme-pictures runs screenshot.
 CASES = {'show_state': show_state, 'first_key': first_key, 'screenshot': screenshot,
          'readme_picture': readme_picture}
-TESTS = [('show_state', ['show_state']), ('readme_picture', ['readme_picture'])]
+TESTS = [('show_state', ['show_state'])]
 
 if __name__ == '__main__':
     sys.exit(main(WineDriver, sys.argv[1:], CASES, TESTS))
