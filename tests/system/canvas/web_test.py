@@ -246,9 +246,8 @@ README_PICTURE = os.path.join(HERE, '..', '..', '..', 'docs', 'web.png')
 def case_readme_picture(path):
     """docs/web.png is the page as the browser shows it today: a view of the same size, and in
     it every button and the canvas where the page puts them now, pixel for pixel as the browser
-    draws them now, labels included. What the README pictures is found on the page at the
-    time of the test, so that a control the page gains, loses or moves shows here. The rest
-    (the key field's caret, which blinks) is left out."""
+    draws them now, labels included; then the whole view. The controls are found on the page
+    at the time of the test, so that one the page gains, loses or moves is named here."""
     with Page(path) as page:
         pose_for_picture(page)
         now_path = os.path.join(page.work, 'now.png')
@@ -274,8 +273,8 @@ def case_readme_picture(path):
             area = (left, top, right, bottom)
             compare_pixels(crop_pixels(pictured, area), crop_pixels(now, area),
                            f'{label or name} at ({left}, {top}) in docs/web.png, against the page')
-        print(f'docs/web.png shows the canvas and the buttons {", ".join(labels)} as the page '
-              'does')
+        compare_pixels(pictured, now, 'docs/web.png, against the whole view')
+        print(f'docs/web.png shows the page as it is, with the buttons {", ".join(labels)}')
 
 
 # The ways a browser has been seen to give no image of the canvas: toBlob calling back with
