@@ -647,13 +647,14 @@ CASES.update({f'touch_{name}': functools.partial(run_touch, name) for name in SC
 
 def main(arguments):
     if len(arguments) == 3 and arguments[0] == 'screenshot':
-        screenshot(arguments[1], arguments[2])
-        return 0
-    if len(arguments) != 2 or arguments[0] not in CASES:
+        run = functools.partial(screenshot, arguments[1], arguments[2])
+    elif len(arguments) == 2 and arguments[0] in CASES:
+        run = functools.partial(CASES[arguments[0]], arguments[1])
+    else:
         print(__doc__ + '\ncases: ' + ', '.join(CASES), file=sys.stderr)
         return 2
     try:
-        CASES[arguments[0]](arguments[1])
+        run()
     except Failure as failure:
         print(f'FAIL: {failure}', file=sys.stderr)
         return 1
