@@ -7,7 +7,8 @@ Wine, on a virtual X server of the test's own, typed into with xdotool, and aske
     wine_driver.py --list       this driver's own cases, as ctest runs them
 
 Needs WINDOWS_ORBITS and WINDOWS_PROBE (x86-64 Windows programs), WINE64, WINESERVER and
-WINEPREFIX (the prefix that the set-up test made), ORBITS_TRACE and X_TOOL in the environment.
+WINEPREFIX (the prefix that the set-up test made), ORBITS_TRACE and X_TOOL in the environment;
+readme_picture also PNG_PIXELS and ORBITS_SOURCE_DIR (the checkout, whose docs/ it checks).
 The tests share the prefix, so they run one at a time, and each leaves no Wine process behind."""
 
 import os
