@@ -114,5 +114,14 @@ def compare_pixels(actual, expected, what):
                   f'expected {tuple(expected_pixels[3 * first:3 * first + 3])}')
 
 
+def crop_pixels(picture, area):
+    """The part (left, top, right, bottom; half-open) of a picture as (width, height, RGB
+    bytes)."""
+    width, _, pixels = picture
+    left, top, right, bottom = area
+    rows = [pixels[3 * (y * width + left):3 * (y * width + right)] for y in range(top, bottom)]
+    return right - left, bottom - top, b''.join(rows)
+
+
 def sha256(data):
     return hashlib.sha256(data).hexdigest()

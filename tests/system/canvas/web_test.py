@@ -24,9 +24,9 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 from browser import Page  # noqa: E402
 from page_driver import INSTALL_FAULT, SHOWN_LINES  # noqa: E402
-from reference import (RUN_BYTES, Failure, compare_pixels, expect, expect_equal,  # noqa: E402
-                       expect_trace, orbits_trace, png_rgb, sha256, start_orbits_trace,
-                       wait_until)
+from reference import (RUN_BYTES, Failure, compare_pixels, crop_pixels, expect,  # noqa: E402
+                       expect_equal, expect_trace, orbits_trace, png_rgb, sha256,
+                       start_orbits_trace, wait_until)
 from window_scenario import DOUBLING_FROM_3, HALF_TURN_FROM_2  # noqa: E402
 
 
@@ -208,30 +208,73 @@ def case_page_file(path):
     print(f'the page: {size} bytes')
 
 
+def pose_for_picture(page):
+    """The page as the README pictures it: after three keys, in a view just large enough for
+    the program's part of the page."""
+    page.load()
+    type_keys(page, 'abc')
+    page.wait_for_runs(3)
+    compare_pixels(page.canvas_rgb(), expected_picture(page, 3), 'the canvas after 3 keys')
+    right, bottom = page.script("""
+        const main = document.getElementById('program').getBoundingClientRect();
+        const panel = document.getElementById('console-panel').getBoundingClientRect();
+        return [Math.ceil(panel.right + main.left), Math.ceil(main.bottom + main.left)];""")
+    # The view is the page's width and the room the scroll bar keeps (scrollbar-gutter),
+    # which the browser may give only once the view is set.
+    gutter = 0
+    for _ in range(2):
+        page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': right + gutter, 'height': bottom, 'deviceScaleFactor': 1, 'mobile': False})
+        page.next_frame()
+        gutter = page.script('return innerWidth - document.documentElement.clientWidth')
+    beside = page.script("""
+        return document.getElementById('console-panel').getBoundingClientRect().top ===
+               document.getElementById('form').getBoundingClientRect().top;""")
+    expect(beside, 'the console is not beside the picture in the screenshot')
+
+
 def screenshot(path, output):
-    """The page after three keys, in a viewport just large enough for all of it."""
+    """The README's picture of the page, written to `output`."""
     with Page(path) as page:
-        page.load()
-        type_keys(page, 'abc')
-        page.wait_for_runs(3)
-        compare_pixels(page.canvas_rgb(), expected_picture(page, 3), 'the canvas after 3 keys')
-        right, bottom = page.script("""
-            const main = document.getElementById('program').getBoundingClientRect();
-            const panel = document.getElementById('console-panel').getBoundingClientRect();
-            return [Math.ceil(panel.right + main.left), Math.ceil(main.bottom + main.left)];""")
-        # The view is the page's width and the room the scroll bar keeps (scrollbar-gutter),
-        # which the browser may give only once the view is set.
-        gutter = 0
-        for _ in range(2):
-            page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
-                'width': right + gutter, 'height': bottom, 'deviceScaleFactor': 1, 'mobile': False})
-            page.next_frame()
-            gutter = page.script('return innerWidth - document.documentElement.clientWidth')
-        beside = page.script("""
-            return document.getElementById('console-panel').getBoundingClientRect().top ===
-                   document.getElementById('form').getBoundingClientRect().top;""")
-        expect(beside, 'the console is not beside the picture in the screenshot')
+        pose_for_picture(page)
         page.driver.save_screenshot(output)
+
+
+README_PICTURE = os.path.join(HERE, '..', '..', '..', 'docs', 'web.png')
+
+
+def case_readme_picture(path):
+    """docs/web.png is the page as the browser shows it today: a view of the same size, and in
+    it every button and the canvas where the page puts them now, pixel for pixel as the browser
+    draws them now, labels included; then the whole view. The controls are found on the page
+    at the time of the test, so that one the page gains, loses or moves is named here."""
+    with Page(path) as page:
+        pose_for_picture(page)
+        now_path = os.path.join(page.work, 'now.png')
+        page.driver.save_screenshot(now_path)
+        now, pictured = png_rgb(now_path), png_rgb(README_PICTURE)
+        expect_equal(pictured[:2], now[:2], 'the size of docs/web.png, against the view the '
+                                            'page needs today')
+        width, height = now[:2]
+        # Whole pixels: a box's edge between two pixels takes both.
+        shown = page.script("""
+            return [...document.querySelectorAll('button, canvas')]
+                .filter((element) => element.checkVisibility())
+                .map((element) => {
+                  const box = element.getBoundingClientRect();
+                  return [element.id, element.textContent.trim(), Math.floor(box.left),
+                          Math.floor(box.top), Math.ceil(box.right), Math.ceil(box.bottom)];
+                });""")
+        labels = [label for _, label, *_ in shown if label]
+        for name, label, left, top, right, bottom in shown:
+            expect(0 <= left < right <= width and 0 <= top < bottom <= height,
+                   f'{label or name} lies outside the view the page needs: '
+                   f'({left}, {top}) to ({right}, {bottom}) in {width} x {height}')
+            area = (left, top, right, bottom)
+            compare_pixels(crop_pixels(pictured, area), crop_pixels(now, area),
+                           f'{label or name} at ({left}, {top}) in docs/web.png, against the page')
+        compare_pixels(pictured, now, 'docs/web.png, against the whole view')
+        print(f'docs/web.png shows the page as it is, with the buttons {", ".join(labels)}')
 
 
 # The ways a browser has been seen to give no image of the canvas: toBlob calling back with
@@ -604,13 +647,14 @@ CASES.update({f'touch_{name}': functools.partial(run_touch, name) for name in SC
 
 def main(arguments):
     if len(arguments) == 3 and arguments[0] == 'screenshot':
-        screenshot(arguments[1], arguments[2])
-        return 0
-    if len(arguments) != 2 or arguments[0] not in CASES:
+        run = functools.partial(screenshot, arguments[1], arguments[2])
+    elif len(arguments) == 2 and arguments[0] in CASES:
+        run = functools.partial(CASES[arguments[0]], arguments[1])
+    else:
         print(__doc__ + '\ncases: ' + ', '.join(CASES), file=sys.stderr)
         return 2
     try:
-        CASES[arguments[0]](arguments[1])
+        run()
     except Failure as failure:
         print(f'FAIL: {failure}', file=sys.stderr)
         return 1

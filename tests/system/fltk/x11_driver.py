@@ -7,7 +7,8 @@ window program (tests/system/linux/linux_cases.py).
     x11_driver.py CASE [ARGUMENT...]
     x11_driver.py --list        this driver's own cases, as ctest runs them
 
-Needs ORBITS, ORBITS_TRACE and X_TOOL in the environment, and what linux_cases.py names."""
+Needs ORBITS, ORBITS_TRACE, X_TOOL and PNG_PIXELS in the environment, and what linux_cases.py
+names."""
 
 import os
 import re
@@ -21,9 +22,10 @@ sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', 
 
 import linux_cases  # noqa: E402
 from reference import CLIENT_SIZES, Failure, expect, expect_equal, expect_trace  # noqa: E402
+from reference import compare_pixels, png_rgb  # noqa: E402
 from reference import orbits_trace, read_file, size_text, wait_until  # noqa: E402
 from window_scenario import CannotDo, main, step  # noqa: E402
-from x_display import XWindowDriver, keys, run, window_info, x_tool, xdotool  # noqa: E402
+from x_display import XWindowDriver, keys, parent, run, window_info, x_tool, xdotool  # noqa: E402
 
 # The keysyms of the characters beyond ASCII that the key table types.
 KEYSYMS = {'é': 'eacute', '€': 'EuroSign', '😀': 'U1F600', '´': 'dead_acute'}
@@ -254,15 +256,32 @@ def display_lost(driver):
     expect_trace(read_file(driver.trace_path), orbits_trace(1), 'the trace')
 
 
+def readme_picture(driver):
+    """docs/orbits.png is the window as it shows today, posed as tools/readme-pictures poses
+    it: after three keys, in the frame of the small window manager, pixel for pixel."""
+    driver.start_display()
+    driver.start_window_manager()
+    driver.launch(driver.trace_path)
+    keys('a', 'b', 'c')
+    driver.expect_picture(3)
+    now = os.path.join(driver.work, 'now.png')
+    x_tool('grab', parent(driver.window), now)
+    compare_pixels(png_rgb(os.path.join(HERE, '..', '..', '..', 'docs', 'orbits.png')),
+                   png_rgb(now), 'docs/orbits.png, against the window in its frame')
+    expect_equal(driver.close()[0], 0, 'the exit status')
+
+
 # What only this window does or meets, then the Linux platform's cases, by name; and the tests
 # that run them: the test's name (after window_), then the case and its arguments.
 CASES = {'desktop_dpi': desktop_dpi, 'under_window_manager': under_window_manager,
-         'without_display': without_display, 'display_lost': display_lost} | linux_cases.CASES
+         'without_display': without_display, 'display_lost': display_lost,
+         'readme_picture': readme_picture} | linux_cases.CASES
 TESTS = [('desktop_dpi_120_on_96', ['desktop_dpi', '96', '120']),
          ('desktop_dpi_96_on_120', ['desktop_dpi', '120', '96']),
          ('under_window_manager', ['under_window_manager']),
          ('without_display', ['without_display']),
-         ('display_lost', ['display_lost'])] + linux_cases.TESTS
+         ('display_lost', ['display_lost']),
+         ('readme_picture', ['readme_picture'])] + linux_cases.TESTS
 
 if __name__ == '__main__':
     sys.exit(main(X11Driver, sys.argv[1:], CASES, TESTS))

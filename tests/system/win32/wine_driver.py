@@ -7,7 +7,8 @@ Wine, on a virtual X server of the test's own, typed into with xdotool, and aske
     wine_driver.py --list       this driver's own cases, as ctest runs them
 
 Needs WINDOWS_ORBITS and WINDOWS_PROBE (x86-64 Windows programs), WINE64, WINESERVER and
-WINEPREFIX (the prefix that the set-up test made), ORBITS_TRACE and X_TOOL in the environment.
+WINEPREFIX (the prefix that the set-up test made), ORBITS_TRACE and X_TOOL in the environment;
+readme_picture also PNG_PIXELS and ORBITS_SOURCE_DIR (the checkout, whose docs/ it checks).
 The tests share the prefix, so they run one at a time, and each leaves no Wine process behind."""
 
 import os
@@ -17,10 +18,11 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', '..', 'support')]
 
-from reference import Failure, expect, expect_equal, expect_trace, orbits_trace  # noqa: E402
-from reference import read_file, wait_until  # noqa: E402
+from reference import (CLIENT_SIZES, Failure, compare_pixels, crop_pixels, expect,  # noqa: E402
+                       expect_equal, expect_trace, orbits_trace, png_rgb, read_file, wait_until)
 from window_scenario import CannotDo, main, note, step  # noqa: E402
-from x_display import XWindowDriver, keys, parent, run, window_info, xdotool  # noqa: E402
+from x_display import (XWindowDriver, keys, parent, run, window_info, x_tool,  # noqa: E402
+                       xdotool)
 
 # Outputs whose failures show the box. The box gets the keyboard from a window manager, as on
 # a desktop; without one Wine would leave it with the main window.
@@ -292,10 +294,73 @@ def first_key(driver, program):
     expect_trace(read_file(driver.trace_path), orbits_trace(1), 'the trace')
 
 
+def pose_for_picture(driver):
+    """orbits.exe as the README pictures it: after three keys, at 96 dpi, in a Wine desktop,
+    where Wine draws the window's frame itself as Windows does (under a window manager the
+    frame would be the manager's). Returns what Windows says of the window; its X window then
+    holds the frame and the client area, and nothing else."""
+    driver.start_display()
+    driver.prepare('file', 96)
+    driver.use_desktop('1280x1024')
+    driver.launch(driver.trace_path)
+    keys('a', 'b', 'c')
+    expect_client_picture(driver, 3, CLIENT_SIZES[96])
+    said = driver.probe('window')
+    info = window_info(driver.window)
+    expect_equal(f'{info["x"]} {info["y"]}', said['outer_corner'],
+                 'the X window\'s corner, against the window\'s corner Windows reports')
+    expect_equal(f'{info["width"]} {info["height"]}', said['outer_size'],
+                 'the X window\'s size, against the window\'s size Windows reports')
+    return said
+
+
+def screenshot(driver, output):
+    """The README's picture of the Windows window, frame included, written to `output`."""
+    pose_for_picture(driver)
+    x_tool('grab', driver.window, output)
+    expect_equal(driver.close()[0], 0, 'the exit status')
+
+
+def readme_picture(driver):
+    """docs/windows.png is orbits.exe as Wine shows it today, not the X11 window's picture:
+    the size Windows reports for the window, frame included; the picture of three keys in the
+    client area, where Windows has it; and around it the frame Wine draws now, pixel for
+    pixel (its caption, icon, buttons and borders)."""
+    docs = os.path.join(os.environ['ORBITS_SOURCE_DIR'], 'docs')
+    expect(read_file(os.path.join(docs, 'windows.png')) !=
+           read_file(os.path.join(docs, 'orbits.png')),
+           'docs/windows.png is docs/orbits.png, the picture of the X11 window')
+    said = pose_for_picture(driver)
+    now_path = os.path.join(driver.work, 'now.png')
+    x_tool('grab', driver.window, now_path)
+    now = png_rgb(now_path)
+    pictured = png_rgb(os.path.join(docs, 'windows.png'))
+    expect_equal(f'{pictured[0]} {pictured[1]}', said['outer_size'],
+                 'the size of docs/windows.png, against the window\'s size Windows reports')
+    outer = [int(part) for part in said['outer_corner'].split()]
+    client = [int(part) for part in said['client_corner'].split()]
+    width, height = CLIENT_SIZES[96]
+    left, top = client[0] - outer[0], client[1] - outer[1]
+    expected = os.path.join(driver.work, 'expected-3.png')
+    compare_pixels(crop_pixels(pictured, (left, top, left + width, top + height)),
+                   png_rgb(expected), 'the client area of docs/windows.png')
+
+    # The frame: every pixel outside the client area, against the window Wine shows now.
+    def frame(picture):
+        rows = [crop_pixels(picture, (0, y, picture[0], y + 1))[2] for y in range(picture[1])]
+        for y in range(top, top + height):
+            rows[y] = rows[y][:3 * left] + bytes(3 * width) + rows[y][3 * (left + width):]
+        return picture[0], picture[1], b''.join(rows)
+    compare_pixels(frame(pictured), frame(now), 'the frame of docs/windows.png, against Wine\'s')
+    expect_equal(driver.close()[0], 0, 'the exit status')
+
+
 # What only the Windows window does or meets, by name; and the tests that run them: the
 # test's name (after windows_), then the case and its arguments. The zip file's test runs
-# first_key on the program it unpacked.
-CASES = {'show_state': show_state, 'first_key': first_key}
+# first_key on the program it unpacked. The README's picture is of the x86-64 program, which
+# CMakeLists.txt has readme_picture check; tools/readme-pictures runs screenshot.
+CASES = {'show_state': show_state, 'first_key': first_key, 'screenshot': screenshot,
+         'readme_picture': readme_picture}
 TESTS = [('show_state', ['show_state'])]
 
 if __name__ == '__main__':
