@@ -447,22 +447,43 @@ std::size_t LongestName(Folder& /*folder*/) { return 255; }
 
 }  // namespace files
 
+namespace {
+
+// The identity of an open file on a disk: its volume and its file's 128-bit identifier, or
+// (before Windows 8) its 64-bit index. False where the handle is no file on a disk.
+bool IdentityOf(HANDLE handle, FILE_ID_INFO& identity) {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        ::GetFileType(handle) != FILE_TYPE_DISK) {
+        return false;
+    }
+    if (::GetFileInformationByHandleEx(handle, FileIdInfo, &identity, sizeof identity)) return true;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(handle, &information)) return false;
+    identity = {};
+    identity.VolumeSerialNumber = information.dwVolumeSerialNumber;
+    const ULONGLONG index =
+        (static_cast<ULONGLONG>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    std::memcpy(identity.FileId.Identifier, &index, sizeof index);
+    return true;
+}
+
+}  // namespace
+
 std::optional<StandardStream> StandardStreamAt(const std::string& path) {
     const HANDLE named = file_calls::OpenToInspect(WideText(path).c_str());
     if (named == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION file{};
-    const bool on_disk =
-        ::GetFileType(named) == FILE_TYPE_DISK && ::GetFileInformationByHandle(named, &file);
+    FILE_ID_INFO file{};
+    const bool on_disk = IdentityOf(named, file);
     ::CloseHandle(named);
     if (!on_disk) return std::nullopt;  // the null device, a console, a pipe
     for (const auto& [handle, stream] : {std::pair{STD_OUTPUT_HANDLE, StandardStream::kOutput},
-                                        std::pair{STD_ERROR_HANDLE, StandardStream::kError}}) {
-        const HANDLE open = ::GetStdHandle(handle);
-        BY_HANDLE_FILE_INFORMATION information{};
-        if (open != nullptr && open != INVALID_HANDLE_VALUE &&
-            ::GetFileType(open) == FILE_TYPE_DISK &&
-            ::GetFileInformationByHandle(open, &information) &&
-            files::SameFile(information, file)) {
+                                         std::pair{STD_ERROR_HANDLE, StandardStream::kError}}) {
+        // Wine knows no volume (0) for a handle the process was started with: the file's
+        // identifier then decides alone.
+        FILE_ID_INFO open{};
+        if (IdentityOf(::GetStdHandle(handle), open) &&
+            (open.VolumeSerialNumber == file.VolumeSerialNumber || open.VolumeSerialNumber == 0) &&
+            std::memcmp(&open.FileId, &file.FileId, sizeof file.FileId) == 0) {
             return stream;
         }
     }
