@@ -120,9 +120,8 @@ TEST_F(TracePicture, FailedWriteKeepsTheOldFileOrLeavesNone) {
         const Result result = RunTrace({"--keys", "1", "--size", "4000x4000", "--picture", fig},
                                        ToFile("/dev/null", 2048));
         EXPECT_EQ(result.status, 1);
-        // The reason is the encoder's words, which differ between encoders.
-        EXPECT_TRUE(result.stderr_text.starts_with("orbits-trace: cannot write " + fig + ": "))
-            << result.stderr_text;
+        // The system's words for the write that failed, not the encoder's.
+        EXPECT_EQ(result.stderr_text, "orbits-trace: cannot write " + fig + ": File too large\n");
         if (existed) {
             EXPECT_TRUE(ReadFile(fig) == old) << "the old picture changed";
             EXPECT_EQ(Names(dir.path), std::vector<std::string>{"fig.png"});
