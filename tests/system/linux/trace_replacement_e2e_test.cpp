@@ -203,9 +203,11 @@ TEST_F(TraceReplacement, LinksAreFollowedOnlyWhereTheProtectedSymlinksRuleAllows
         };
         std::vector<Case> cases = {
             {"the follower's link in a sticky folder", sticky, me, true},
-            {"another's link in a folder that is not sticky", open_folder, stranger, true},
+            {"the follower's link in a folder that is not sticky", open_folder, me, true},
         };
         if (as_root) {
+            cases.push_back({"another's link in a folder that is not sticky", open_folder, stranger,
+                             true});
             cases.push_back({"the folder owner's link in a sticky folder", sticky, folder_owner, true});
             cases.push_back({"another's link in a sticky folder", sticky, stranger, false});
         }
