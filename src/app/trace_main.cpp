@@ -189,6 +189,14 @@ int Run(int argc, char** argv) {
         if (!PngAvailable()) {
             return Fail(kExitUsage, "--picture is not available: this build has no PNG support");
         }
+        // The picture never takes the place of what a standard stream carries: written where
+        // the trace goes it would overwrite it, or break into it.
+        if (const std::optional<StandardStream> stream = StandardStreamAt(options.picture)) {
+            return Fail(kExitUsage,
+                        "--picture " + options.picture + " is where standard " +
+                            (*stream == StandardStream::kOutput ? "output goes: it carries the trace"
+                                                                : "error goes: it carries the messages"));
+        }
         picture_file = std::make_unique<PictureFile>(options.picture);
         if (!picture_file->error().empty()) return Fail(kExitFailure, picture_file->error());
     }

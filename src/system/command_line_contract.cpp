@@ -16,6 +16,7 @@ int main() {
     Require(&SystemErrorText);      // the system's words for an I/O error code
     Require(&ProcessorsAvailable);  // how many threads the trace may use
     Require(&BlankOnInterrupt);     // Ctrl+C blanks the progress line
+    Require(&StandardStreamAt);     // the picture is not where the trace goes
     Require(&StartReplacing);       // a picture written beside the file it replaces
     Require(&FinishReplacing);      // ... renamed over it once whole
     Require(&AbandonReplacing);     // ... or removed, leaving the old file

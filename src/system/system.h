@@ -22,6 +22,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "native_window.h"
@@ -104,19 +106,35 @@ void WriteBlanking(std::size_t length, Write&& write) {
     write("\r", std::size_t{1});
 }
 
-// A file written beside the one it is to replace, and renamed over it only once whole: a run
+// Which standard stream `path` names, when it names the file that standard output or standard
+// error goes to (the same file: the same device and inode, or on Windows the same volume and
+// file index), whatever name it is given (out.txt, /dev/stdout, /dev/fd/1): a picture written
+// there would overwrite or break into what the stream carries. None for a path that names
+// another file or none, and for the null device, which keeps nothing of either.
+std::optional<StandardStream> StandardStreamAt(const std::string& path);
+
+// A file written beside the one it is to replace, and put in its place only once whole: a run
 // that fails, is interrupted or loses its reader leaves the old file byte for byte as it was.
-// The new file is `.NAME.orbits-XXXXXX` in the folder of NAME, the file a symbolic link at the
-// path leads to (the link stays). A file that replaces another takes its permissions; a new
-// one gets those every new file gets. A path that names no plain file (the null device, a
-// FIFO, standard output's device) is written into as it is, and never renamed over. What a
-// killed run leaves behind is removed by the next run for the same file.
+// The new file is `.NAME.orbits-partial-XXXXXX` in the folder of NAME, the file a symbolic
+// link at the path leads to (the link stays), made for this user alone (mode 0600) and locked
+// while it is written; a NAME too long for that is cut in the temporary name. Once whole it
+// gets what the old file has (its owner, group, extended attributes and permissions), or the
+// permissions every new file gets there, and is renamed over it in one step. Where a rename
+// would lose something of the old file (other hard links; an owner, group or extended
+// attribute this user may not set) or the system refuses it (a bind-mounted file, another
+// user's file in a sticky folder), the whole new file is copied into the old one instead,
+// which stays with all it has: that copy is not one step. A path that names no plain file
+// (the null device, a FIFO) is written into as it is, and never renamed over. A link is
+// followed only where Linux's protected-symlinks rule allows it, whatever the machine sets.
+// What a run killed outright leaves behind, the next run for the same file removes: only
+// files of that exact name shape, plain, with one name, this user's and held by no run.
+// The policy is shared (file_replacement.cpp, replacement_policy.h); a platform gives the
+// primitives (file_primitives.h).
+struct ReplacementState;  // the implementation's
 struct FileReplacement {
     std::FILE* file = nullptr;  // where the bytes go; null when it could not be opened
     std::string error;          // why not, in the system's words
-    std::string temporary;      // the file beside it; empty when `file` is the path itself
-    std::string destination;    // what `temporary` is renamed to, in the system's form
-    bool replaces = false;      // whether a file is there to be replaced
+    std::shared_ptr<ReplacementState> state;
 };
 
 // Opens the file that is to replace `path`, before the work that makes its bytes, so that a

@@ -18,100 +18,30 @@
 #include <string>
 #include <vector>
 
+#include "picture_files.h"
 #include "png_file.h"
 #include "trace_process.h"
 
 namespace orbits {
 namespace {
 
+using testing::Drain;
+using testing::ExpectPicture;
+using testing::kNobody;
+using testing::Names;
+using testing::OldBytes;
 using testing::ReadFile;
+using testing::ReadSome;
 using testing::Result;
 using testing::RunTrace;
+using testing::StartTrace;
 using testing::StdoutSetup;
 using testing::TempDir;
 using testing::ToFile;
+using testing::WaitFor;
+using testing::WriteFile;
 
-// What the user had: 7669 bytes that are no picture, so that a byte of it changed shows.
-std::string OldBytes() {
-    std::string bytes;
-    for (int i = 0; i < 7669; ++i) bytes += static_cast<char>("old picture\n"[i % 12] ^ (i / 12));
-    return bytes;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
-    ASSERT_GE(fd, 0) << path;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-    chmod(path.c_str(), mode);
-}
-
-// The names in `folder`, sorted, without "." and "..".
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* const directory = opendir(folder.c_str());
-    while (const dirent* entry = directory ? readdir(directory) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    if (directory) closedir(directory);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// A file that replaced another is the picture the run should have made.
-void ExpectPicture(const std::string& path) {
-    std::string error;
-    const std::optional<Bitmap> picture = ReadPng(path, &error);
-    ASSERT_TRUE(picture) << path << ": " << error;
-    EXPECT_EQ(picture->width(), 862);
-    EXPECT_EQ(picture->height(), 606);
-}
-
-// orbits-trace with standard output into a pipe whose reading end it returns, standard error
-// on the null device.
-pid_t StartTrace(const std::vector<std::string>& arguments, int& read_end) {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(ends[1], STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        alarm(testing::kHangSeconds);
-        testing::ExecTrace(arguments);
-    }
-    close(ends[1]);
-    read_end = ends[0];
-    return pid;
-}
-
-// Reads `count` bytes of the trace: then the run is under way, past making its picture file.
-bool ReadSome(int fd, std::size_t count) {
-    char buffer[4096];
-    while (count > 0) {
-        const ssize_t n = read(fd, buffer, std::min(sizeof buffer, count));
-        if (n <= 0) return false;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Reads to the end, so that a program being ended never waits on a full pipe.
-void Drain(int fd) {
-    char buffer[4096];
-    while (read(fd, buffer, sizeof buffer) > 0) {
-    }
-    close(fd);
-}
-
-int WaitFor(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-}
-
-const std::regex kTemporaryName(R"(\.fig\.png\.orbits-[A-Za-z0-9]{6})");
+const std::regex kTemporaryName(R"(\.fig\.png\.orbits-partial-[A-Za-z0-9]{6})");
 
 class TracePicture : public ::testing::Test {
 protected:
@@ -120,10 +50,11 @@ protected:
     const std::string old = OldBytes();
 };
 
-// Ctrl+C or SIGTERM during a long run: the process ends by that signal, the old picture is
-// as it was, and the new file beside it is gone too.
+// Ctrl+C, SIGTERM, a closed terminal (SIGHUP) or Ctrl+\ (SIGQUIT) during a long run: the
+// process ends by that signal, the old picture is as it was, and the new file beside it is
+// gone too.
 TEST_F(TracePicture, InterruptedRunKeepsTheOldFileAndLeavesNothing) {
-    for (const int signal_number : {SIGINT, SIGTERM}) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal_number));
         WriteFile(fig, old);
         int out = -1;
@@ -189,9 +120,8 @@ TEST_F(TracePicture, FailedWriteKeepsTheOldFileOrLeavesNone) {
         const Result result = RunTrace({"--keys", "1", "--size", "4000x4000", "--picture", fig},
                                        ToFile("/dev/null", 2048));
         EXPECT_EQ(result.status, 1);
-        // The reason is the encoder's words, which differ between encoders.
-        EXPECT_TRUE(result.stderr_text.starts_with("orbits-trace: cannot write " + fig + ": "))
-            << result.stderr_text;
+        // The system's words for the write that failed, not the encoder's.
+        EXPECT_EQ(result.stderr_text, "orbits-trace: cannot write " + fig + ": File too large\n");
         if (existed) {
             EXPECT_TRUE(ReadFile(fig) == old) << "the old picture changed";
             EXPECT_EQ(Names(dir.path), std::vector<std::string>{"fig.png"});
@@ -291,9 +221,6 @@ TEST_F(TracePicture, DeviceAndPipeAreWrittenIntoNotReplaced) {
     EXPECT_EQ(Names(dir.path),
               (std::vector<std::string>{"picture.fifo", "received.png", "trace.txt"}));
 }
-
-// The user nobody, whom root runs the program as where a test needs the permissions to bind.
-constexpr uid_t kNobody = 65534;
 
 // A file its owner made read-only, or one in a folder that takes no new file, is refused
 // before any work, and stays as it was. Root may write anything, so as root the program runs

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,8 +55,15 @@ struct StdoutSetup {
     bool closed = false;  // or leave standard output closed
     rlim_t file_size_limit = RLIM_INFINITY;
     // When the test runs as root: the user the program runs as, for a test of permissions that
-    // root would pass by (-1: root itself). Ignored for any other user.
+    // root would pass by (-1: root itself), with these supplementary groups. Ignored for any
+    // other user.
     int user = -1;
+    std::vector<gid_t> groups;
+    // More of the environment, NAME=VALUE each.
+    std::vector<std::string> environment;
+    // Standard error into this file (appended to) instead of the pipe the result reads; the
+    // result's text is then what the file holds after the run.
+    std::string error_file;
 };
 
 inline StdoutSetup ToFile(const std::string& path, rlim_t file_size_limit = RLIM_INFINITY) {
@@ -106,9 +115,34 @@ inline int StatusOf(int wait_status) {
 // the test then reports as a signal instead of waiting for the test runner's timeout.
 inline constexpr unsigned kHangSeconds = 60;
 
-// In a child process: becomes orbits-trace with `arguments`; ends with 127 when it cannot.
-[[noreturn]] inline void ExecTrace(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv{const_cast<char*>(ORBITS_TRACE_PATH)};
+// A copy of orbits-trace that any user can run, for a test that runs it as another user: the
+// build folder may lie below a folder closed to others (/root, a home of mode 0700, a folder
+// made with mktemp -d), where that user could not even start it (status 127). Made once, in a
+// fresh folder that all may read, and removed when the test program ends.
+inline const std::string& TraceForAnyUser() {
+    static const std::string path = [] {
+        char pattern[] = "/tmp/orbits-trace-program-XXXXXX";
+        const char* const folder = mkdtemp(pattern);
+        if (!folder || chmod(folder, 0755) != 0) return std::string(ORBITS_TRACE_PATH);
+        const std::string copy = std::string(folder) + "/orbits-trace";
+        std::error_code error;
+        std::filesystem::copy_file(ORBITS_TRACE_PATH, copy, error);
+        if (error || chmod(copy.c_str(), 0755) != 0) return std::string(ORBITS_TRACE_PATH);
+        static const std::string made = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
+        return copy;
+    }();
+    return path;
+}
+
+// In a child process: becomes orbits-trace (the build's, or `program`) with `arguments`; ends
+// with 127 when it cannot.
+[[noreturn]] inline void ExecTrace(const std::vector<std::string>& arguments,
+                                   const std::string& program = ORBITS_TRACE_PATH) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
@@ -117,13 +151,37 @@ inline constexpr unsigned kHangSeconds = 60;
     _exit(127);
 }
 
+// In a child process: becomes the user of `setup` (when the test runs as root, with only the
+// groups it names), with its environment added; ends with 126 when it cannot.
+inline void BecomeUser(const StdoutSetup& setup) {
+    for (const std::string& variable : setup.environment) putenv(strdup(variable.c_str()));
+    if (setup.user >= 0 && geteuid() == 0) {
+        const auto user = static_cast<uid_t>(setup.user);
+        if (setgroups(setup.groups.size(), setup.groups.data()) != 0 || setgid(user) != 0 ||
+            setuid(user) != 0) {
+            _exit(126);
+        }
+    }
+}
+
+// The program a child with `setup` runs: a copy any user can run, for another user.
+inline std::string TraceFor(const StdoutSetup& setup) {
+    return setup.user >= 0 && geteuid() == 0 ? TraceForAnyUser() : ORBITS_TRACE_PATH;
+}
+
 inline Result RunTrace(const std::vector<std::string>& arguments, const StdoutSetup& setup) {
+    const std::string program = TraceFor(setup);
     // Standard error goes to a pipe, out of reach of a file size limit.
     int error_pipe[2];
     if (pipe(error_pipe) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(error_pipe[1], STDERR_FILENO);
+        if (setup.error_file.empty()) {
+            dup2(error_pipe[1], STDERR_FILENO);
+        } else {
+            const int error = open(setup.error_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            dup2(error, STDERR_FILENO);
+        }
         close(error_pipe[0]);
         close(error_pipe[1]);
         if (setup.closed) {
@@ -138,12 +196,9 @@ inline Result RunTrace(const std::vector<std::string>& arguments, const StdoutSe
             const rlimit limit{setup.file_size_limit, setup.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        if (setup.user >= 0 && geteuid() == 0) {
-            const auto user = static_cast<uid_t>(setup.user);
-            if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) _exit(126);
-        }
+        BecomeUser(setup);
         alarm(kHangSeconds);
-        ExecTrace(arguments);
+        ExecTrace(arguments, program);
     }
     close(error_pipe[1]);
     Result result;
@@ -155,6 +210,12 @@ inline Result RunTrace(const std::vector<std::string>& arguments, const StdoutSe
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
     result.status = StatusOf(wait_status);
+    if (!setup.error_file.empty()) {
+        std::ifstream file(setup.error_file, std::ios::binary);
+        std::stringstream content;
+        content << file.rdbuf();
+        result.stderr_text = content.str();
+    }
     return result;
 }
 

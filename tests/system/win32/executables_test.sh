@@ -9,9 +9,10 @@
 source "$(dirname "$0")/lib.sh"
 : "${WINDOWS_BUILDS:?}" "${WINDOWS_OBJDUMPS:?}" "${ICON_TOOL:?}" "${ORBITS_VERSION:?}"
 
-# What every Windows installation has; the C runtime msvcrt.dll among them, and ole32.dll,
-# through which orbits-trace reaches the system's image encoder.
-allowed=" KERNEL32.dll USER32.dll GDI32.dll msvcrt.dll ole32.dll "
+# What every Windows installation has; the C runtime msvcrt.dll among them, ole32.dll,
+# through which orbits-trace reaches the system's image encoder, and ADVAPI32.dll, which tells
+# it whose a file is (a leftover of its own, beside the picture it replaces).
+allowed=" KERNEL32.dll USER32.dll GDI32.dll msvcrt.dll ole32.dll ADVAPI32.dll "
 "$ICON_TOOL" "$WORK/drawing.ico"
 # The version information has four numbers: 0.1 is 0.1.0.0.
 IFS=. read -r major minor patch <<<"$ORBITS_VERSION"

@@ -32,6 +32,15 @@ add_custom_command(OUTPUT ${windows_i686_codes_test}
     DEPENDS ${windows_codes_sources} VERBATIM)
 add_custom_target(orbits_windows_codes_test_i686 ALL DEPENDS ${windows_i686_codes_test})
 
+# ... and so does the file replacement under its faults.
+set(windows_i686_replacement_test ${CMAKE_CURRENT_BINARY_DIR}/orbits-win-replacement-test-i686.exe)
+add_custom_command(OUTPUT ${windows_i686_replacement_test}
+    COMMAND ${ORBITS_MINGW_I686} ${windows_replacement_flags} -o ${windows_i686_replacement_test}
+        ${windows_replacement_sources}
+    DEPENDS ${windows_replacement_dependencies} VERBATIM)
+add_custom_target(orbits_windows_replacement_test_i686 ALL
+    DEPENDS ${windows_i686_replacement_test})
+
 # The tests name the server by one command; this one reaches the root's wineserver.
 set(windows_i686_server ${CMAKE_CURRENT_BINARY_DIR}/wineserver-i686)
 file(WRITE ${windows_i686_server} "#!/bin/sh\nexec '${wine32}' --server \"$@\"\n")
@@ -40,12 +49,13 @@ file(CHMOD ${windows_i686_server} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECU
 
 set(windows_i686_environment ${windows_environment})
 list(FILTER windows_i686_environment EXCLUDE REGEX
-    "^(WINDOWS_ORBITS|WINDOWS_TRACE|WINDOWS_PROBE|WINDOWS_CODES_TEST|WINE64|WINESERVER|WINEPREFIX)=")
+    "^(WINDOWS_ORBITS|WINDOWS_TRACE|WINDOWS_PROBE|WINDOWS_CODES_TEST|WINDOWS_REPLACEMENT_TEST|WINE64|WINESERVER|WINEPREFIX)=")
 list(APPEND windows_i686_environment
     "WINDOWS_ORBITS=${windows_i686_build}/src/orbits.exe"
     "WINDOWS_TRACE=${windows_i686_build}/src/orbits-trace.exe"
     "WINDOWS_PROBE=${windows_i686_probe}"
     "WINDOWS_CODES_TEST=${windows_i686_codes_test}"
+    "WINDOWS_REPLACEMENT_TEST=${windows_i686_replacement_test}"
     "WINE64=${wine32}"
     "WINESERVER=${windows_i686_server}"
     "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-prefix-i686")

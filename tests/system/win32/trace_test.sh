@@ -16,9 +16,12 @@
 #    status 1; a pipe whose reader has gone (233 under Wine; Windows gives 232 or 109) ends the
 #    program quietly with the status the help names, as on Linux;
 #  - the table of the system's error codes (tools/error_codes_test.cpp): each out of the
-#    runtime's range, unless it means one of the runtime's codes.
+#    runtime's range, unless it means one of the runtime's codes;
+#  - --picture's replacement: only its own leftovers go, a picture where standard output goes
+#    is refused with status 2, Ctrl+C removes the new file, and ReplaceFileW's failures leave
+#    the old picture or the new one (tools/file_replacement_test.cpp, with the fault seam).
 source "$(dirname "$0")/lib.sh"
-: "${PNG_PIXELS:?}" "${WINDOWS_CODES_TEST:?}"
+: "${PNG_PIXELS:?}" "${WINDOWS_CODES_TEST:?}" "${WINDOWS_REPLACEMENT_TEST:?}"
 
 # windows ARGUMENTS...: orbits-trace.exe; its standard error, whose line ends the C runtime
 # writes as CR LF, in $WORK/windows.err with LF.
@@ -117,7 +120,7 @@ cmp "$WORK/linux.err" "$WORK/windows.err" || fail "standard error differs: $(cat
 [ ! -s "$WORK/windows.txt" ] || fail "a trace was written"
 
 # leftovers: the names the programs give a new picture beside the old, in $WORK.
-leftovers() { find "$WORK" -maxdepth 1 -name '.*.orbits-*' -printf '%f '; }
+leftovers() { find "$WORK" -maxdepth 1 -name '.*.orbits-partial-*' -printf '%f '; }
 
 step "--picture over an existing file: replaced by the picture, nothing left beside it"
 head -c 7669 /dev/urandom >"$WORK/fig.png"
@@ -128,10 +131,15 @@ head -c 7669 /dev/urandom >"$WORK/fig.png"
 cmp -s "$WORK/linux.ppm" "$WORK/windows.ppm" || fail "fig.png is not the picture"
 [ -z "$(leftovers)" ] || fail "left beside it: $(leftovers)"
 
-step "--picture over what a killed run left beside it: removed; NUL written into, not replaced"
-head -c 100 /dev/urandom >"$WORK/.fig.png.orbits-Ab12Cd"
+step "--picture over what a killed run left beside it: removed, a person's files kept; NUL written into, not replaced"
+head -c 100 /dev/urandom >"$WORK/.fig.png.orbits-partial-Ab12Cd"
+echo kept >"$WORK/.fig.png.orbits-backup"
+echo kept >"$WORK/.fig.png.orbits-Ab12Cd"
 (cd "$WORK" && windows --keys 1 --picture fig.png >/dev/null) || fail "exit status $?: $(cat "$WORK/windows.err")"
 [ -z "$(leftovers)" ] || fail "left beside it: $(leftovers)"
+[ -f "$WORK/.fig.png.orbits-backup" ] && [ -f "$WORK/.fig.png.orbits-Ab12Cd" ] ||
+    fail "a file of a person's was removed"
+rm "$WORK/.fig.png.orbits-backup" "$WORK/.fig.png.orbits-Ab12Cd"
 "$PNG_PIXELS" "$WORK/fig.png" >/dev/null || fail "fig.png is no PNG file"
 (cd "$WORK" && windows --keys 1 --picture NUL >/dev/null) || fail "NUL: exit status $?: $(cat "$WORK/windows.err")"
 [ -z "$(find "$WORK" -maxdepth 1 -iname 'nul*')" ] || fail "NUL was made a file"
@@ -172,6 +180,41 @@ for existing in yes no; do
     fi
     [ -z "$(leftovers)" ] || fail "existing file $existing: left beside it: $(leftovers)"
 done
+
+step "--picture where standard output goes: refused before any work, status 2, the file as it was"
+printf 'kept\n' >"$WORK/out.txt"
+status=0
+(cd "$WORK" && windows --keys 1 --picture out.txt >>out.txt) || status=$?
+[ "$status" -eq 2 ] || fail "exit status $status, expected 2"
+[ "$(cat "$WORK/windows.err")" = "orbits-trace: --picture out.txt is where standard output goes: it carries the trace" ] ||
+    fail "said '$(cat "$WORK/windows.err")'"
+[ "$(cat "$WORK/out.txt")" = kept ] || fail "out.txt changed"
+
+step "Ctrl+C during a long run: the new file beside the old one removed, the old one kept"
+head -c 7669 /dev/urandom >"$WORK/long.png"
+cp "$WORK/long.png" "$WORK/long.old"
+mkfifo "$WORK/long.fifo"
+# A process group of its own, which the interrupt goes to as a terminal's Ctrl+C does (Wine
+# and, for the i686 programs, what runs it); and SIGINT as it is by default, since a job in
+# the background starts with it ignored, which Wine would pass on as Ctrl+C ignored.
+(cd "$WORK" && exec setsid env --default-signal=INT "$WINE64" "$WINDOWS_TRACE" --keys 100000000 \
+    --picture long.png >"$WORK/long.fifo" 2>/dev/null) &
+running=$!
+exec 7<"$WORK/long.fifo"
+head -c 65536 <&7 >/dev/null
+[ -n "$(find "$WORK" -maxdepth 1 -name '.long.png.orbits-partial-*')" ] || fail "no new file while it ran"
+kill -INT -- "-$running"
+cat <&7 >/dev/null
+exec 7<&-
+wait "$running" || true
+[ -z "$(find "$WORK" -maxdepth 1 -name '.long.png.orbits-partial-*')" ] || fail "Ctrl+C left the new file"
+cmp -s "$WORK/long.old" "$WORK/long.png" || fail "the old file changed"
+
+step "the file replacement under ReplaceFileW's failures, through the test's fault seam"
+mkdir "$WORK/replacement"
+(cd "$WORK/replacement" && "$WINE64" "$WINDOWS_REPLACEMENT_TEST") | tr -d '\r' >"$WORK/replacement.txt" ||
+    fail "$(cat "$WORK/replacement.txt")"
+[ "$(cat "$WORK/replacement.txt")" = PASS ] || fail "$(cat "$WORK/replacement.txt")"
 
 step "the system's error codes: none reads as a runtime error, each with the system's words"
 "$WINE64" "$WINDOWS_CODES_TEST" | tr -d '\r' >"$WORK/codes.txt" || fail "$(cat "$WORK/codes.txt")"

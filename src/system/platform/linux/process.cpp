@@ -115,9 +115,10 @@ namespace {
 std::atomic<std::size_t> g_blank_length{0};
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
-// The file the handler removes, written only while g_remove is false, so the handler never
-// reads it half-written.
-char g_remove_path[4096];
+// The file the handler removes, a name in the folder g_remove_folder, written only while
+// g_remove is false, so the handler never reads it half-written.
+char g_remove_name[4096];
+int g_remove_folder = -1;
 std::atomic<bool> g_remove{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -136,7 +137,7 @@ void WriteFromHandler(const char* bytes, std::size_t count) {
 // handler.
 extern "C" void BlankAndEnd(int signal_number) {
     const int saved_errno = errno;
-    if (g_remove.exchange(false)) ::unlink(g_remove_path);
+    if (g_remove.exchange(false)) ::unlinkat(g_remove_folder, g_remove_name, 0);
     if (const std::size_t length = g_blank_length.load(); length > 0) {
         WriteBlanking(length, WriteFromHandler);
     }
@@ -148,7 +149,7 @@ extern "C" void BlankAndEnd(int signal_number) {
 // stays ignored.
 void InstallInterruptHandlers() {
     static const bool installed = [] {
-        for (const int signal_number : {SIGINT, SIGTERM}) {
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
             struct sigaction previous {};
             if (::sigaction(signal_number, nullptr, &previous) != 0 ||
                 previous.sa_handler == SIG_IGN) {
@@ -173,11 +174,12 @@ void BlankOnInterrupt(std::size_t length) {
     if (length > 0) InstallInterruptHandlers();
 }
 
-void RemoveOnInterrupt(const std::string& path) {
+void RemoveOnInterrupt(int folder, const std::string& name) {
     g_remove.store(false);
-    if (path.empty() || path.size() >= sizeof g_remove_path) return;
-    path.copy(g_remove_path, path.size());
-    g_remove_path[path.size()] = '\0';
+    if (name.empty() || name.size() >= sizeof g_remove_name) return;
+    name.copy(g_remove_name, name.size());
+    g_remove_name[name.size()] = '\0';
+    g_remove_folder = folder;
     InstallInterruptHandlers();
     g_remove.store(true);
 }

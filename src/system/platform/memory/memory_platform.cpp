@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #include "system.h"
 
@@ -61,19 +63,27 @@ int ProcessorsAvailable() { return 1; }
 // No keyboard to interrupt it.
 void BlankOnInterrupt(std::size_t /*length*/) {}
 
+// No standard stream of its own is a file.
+std::optional<StandardStream> StandardStreamAt(const std::string& /*path*/) { return std::nullopt; }
+
 // With the standard library alone: the new file beside the path, renamed over it. No links,
 // devices or permissions to mind in the tests that use it.
+struct ReplacementState {
+    std::string temporary;    // the file beside it; empty once gone
+    std::string destination;  // what `temporary` is renamed to
+};
+
 FileReplacement StartReplacing(const std::string& path) {
     FileReplacement replacement;
-    replacement.destination = path;
-    std::error_code ignored;
-    replacement.replaces = std::filesystem::exists(path, ignored);
-    replacement.temporary = path + ".orbits-partial";
-    replacement.file = std::fopen(replacement.temporary.c_str(), "wb");
+    auto state = std::make_shared<ReplacementState>();
+    state->destination = path;
+    state->temporary = path + ".orbits-partial";
+    replacement.file = std::fopen(state->temporary.c_str(), "wb");
     if (!replacement.file) {
         replacement.error = std::strerror(errno);
-        replacement.temporary.clear();
+        return replacement;
     }
+    replacement.state = std::move(state);
     return replacement;
 }
 
@@ -82,9 +92,10 @@ std::string FinishReplacing(FileReplacement& replacement) {
     const bool closed = std::fclose(replacement.file) == 0;
     replacement.file = nullptr;
     std::error_code error;
-    if (closed) std::filesystem::rename(replacement.temporary, replacement.destination, error);
+    ReplacementState& state = *replacement.state;
+    if (closed) std::filesystem::rename(state.temporary, state.destination, error);
     if (closed && !error) {
-        replacement.temporary.clear();
+        state.temporary.clear();
         return {};
     }
     AbandonReplacing(replacement);
@@ -94,9 +105,10 @@ std::string FinishReplacing(FileReplacement& replacement) {
 void AbandonReplacing(FileReplacement& replacement) {
     if (replacement.file) std::fclose(replacement.file);
     replacement.file = nullptr;
+    if (!replacement.state || replacement.state->temporary.empty()) return;
     std::error_code ignored;
-    if (!replacement.temporary.empty()) std::filesystem::remove(replacement.temporary, ignored);
-    replacement.temporary.clear();
+    std::filesystem::remove(replacement.state->temporary, ignored);
+    replacement.state->temporary.clear();
 }
 
 }  // namespace orbits
