@@ -1,5 +1,5 @@
 # The two commands a new machine needs: `make run` and `make test`; `make check` is the quick
-# loop. Each command first installs the Debian 12 packages it needs and nothing more
+# loop. Each command first installs the Debian packages it needs and nothing more
 # (tools/install-deps SET, through sudo when not root), so `make run` brings only what the
 # window program is built with.
 

@@ -49,9 +49,13 @@ for entry in "${expected[@]}"; do
     grep -qxF -- "$entry" "$work/contents" || fail "not in the package: $entry"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
+# Debian 13 names some of these libraries with a t64 suffix (its 64-bit time move).
 for library in libc6 libpng16-16 libstdc++6 $([ "$window" = ON ] && echo libfltk1.3 libx11-6); do
-    [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
-        fail "Depends lacks $library: $depends"
+    found=false
+    for name in "$library" "${library}t64"; do
+        [[ ", $depends," != *", $name "* && ", $depends," != *", $name,"* ]] || found=true
+    done
+    $found || fail "Depends lacks $library (or ${library}t64): $depends"
 done
 [ "$("$build/src/orbits-trace" --version)" = "orbits-trace $version" ] ||
     fail "orbits-trace --version says '$("$build/src/orbits-trace" --version)', the package $version"

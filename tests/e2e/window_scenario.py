@@ -33,6 +33,7 @@ scenario's do, and `DRIVER --list` lists them.
     window_scenario.py check            the table against the counts written beside it"""
 
 import re
+import signal
 import sys
 import traceback
 
@@ -621,6 +622,10 @@ def main(driver_class, arguments, own_cases=None, own_tests=()):
     if arguments[0] in CANNOT_DO[driver_class.system]:
         return skip(driver_class.system, arguments[0])
     driver = driver_class()
+    # A test that is told to end (ctest's timeout, a Ctrl+C, a closed terminal) still stops
+    # its programs and servers: the signal becomes an exit that runs the finally below.
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(number, lambda number, _: sys.exit(128 + number))
     try:
         cases[arguments[0]](driver, *arguments[1:])
     except Skip as reason:

@@ -92,6 +92,16 @@ def start_window_manager(work):
     return manager
 
 
+def end_group(process):
+    """Ends `process` and every process of its group (it leads one: start_new_session), what
+    it started included, whether the program still runs or has ended and left them."""
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+
+
 def x_tool(*arguments, check=True):
     return run(os.environ['X_TOOL'], *arguments, check=check)
 
@@ -196,17 +206,20 @@ class XWindowDriver(Driver):
         command = ['env', '--default-signal=INT,HUP', 'prlimit',
                    f'--fsize={file_size_limit}:unlimited', *(command or self.command())]
         errors = open(os.path.join(self.work, 'orbits.err'), 'wb')
+        # A session of its own, so that stop() ends whatever the program started (Wine's
+        # loaders, an emulator, a shell's children) with it.
         if stdout is None:
             command = ['sh', '-c', 'exec "$@" >&-', 'sh', *command]
-            self.program = subprocess.Popen(command, stderr=errors, env=self.environment)
+            self.program = subprocess.Popen(command, stderr=errors, env=self.environment,
+                                            start_new_session=True)
         elif isinstance(stdout, int):
             self.program = subprocess.Popen(command, stdout=stdout, stderr=errors,
-                                            env=self.environment)
+                                            env=self.environment, start_new_session=True)
             os.close(stdout)
         else:
             with open(stdout, 'wb') as file:
                 self.program = subprocess.Popen(command, stdout=file, stderr=errors,
-                                                env=self.environment)
+                                                env=self.environment, start_new_session=True)
         errors.close()
         # Generous: the 32-bit Windows program starts under an emulated Wine, which takes
         # over a minute on a busy machine; a window that shows at all shows well before this.
@@ -218,10 +231,11 @@ class XWindowDriver(Driver):
         xdotool('windowfocus', '--sync', self.window)
 
     def stop(self):
-        for process in (self.program, self.reader):
-            if process and process.poll() is None:
-                process.kill()
-                process.wait()
+        if self.program:
+            end_group(self.program)
+        if self.reader and self.reader.poll() is None:
+            self.reader.kill()
+            self.reader.wait()
         for server in reversed(self.servers):
             if server.poll() is None:
                 server.terminate()

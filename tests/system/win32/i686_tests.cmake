@@ -90,3 +90,13 @@ foreach(test IN ITEMS trace)
     set_tests_properties(windows_i686_${test} PROPERTIES
         ENVIRONMENT "${windows_i686_environment}" ${windows_i686_test_properties})
 endforeach()
+
+# What tools/wine32 leaves on the machine once its commands have ended, after the tests above
+# (and as a user without root, who needs root's hold): no binfmt_misc entry of its own, and
+# every other entry as it was.
+add_test(NAME windows_i686_binfmt COMMAND bash ${windows_tests_dir}/binfmt_test.sh)
+add_test(NAME windows_i686_binfmt_user COMMAND bash ${windows_tests_dir}/binfmt_test.sh user)
+set_tests_properties(windows_i686_binfmt windows_i686_binfmt_user PROPERTIES
+    ENVIRONMENT "WINE32=${wine32}" FIXTURES_REQUIRED windows_i686_runner
+    DEPENDS windows_i686_prefix_removed RESOURCE_LOCK wine_prefix_i686 SKIP_RETURN_CODE 77
+    TIMEOUT 300 LABELS windows-i686)

@@ -27,6 +27,11 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+# Told to end (ctest's timeout, Ctrl+C): the clean-up above still runs, and ends the Wine
+# processes the test started.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # One server for the whole test: Wine would stop it seconds after each program ends, and
 # start it (and its services) again, some two seconds, for the next.
 "$WINESERVER" -p
