@@ -87,7 +87,7 @@ std::size_t ShortestDecimalBySearch(double v, char* out) {
         *at++ = '0';
         return static_cast<std::size_t>(at - out);
     }
-    char digits[20];
+    char digits[20] = {};
     int exponent = 0;
     int length = DigitsOfSixteenthsMultiple(magnitude, exponent, digits);
     if (length == 0) {
