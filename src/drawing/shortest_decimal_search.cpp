@@ -55,12 +55,12 @@ std::size_t DecimalText(const char* digits, int length, int exponent, double mag
 // in [1, 2^16]: its exact decimal has at most 16 places. Every other decimal of as many
 // significant digits or fewer lies at least 10^-16 from it (1, a single digit, aside), and
 // only a decimal within 2^-54 < 10^-16 of a double below 1 reads back as it: the exact digits
-// are the shortest. Two multiplications find them where the search takes a dozen conversions,
-// which a run of a million shift steps, nearly each a new value, feels. Writes the digits and
-// returns their length, or 0 for any other value.
+// are the shortest. A multiplication and an integer's digits find them where the search takes
+// a dozen conversions, which a run of a million shift steps, nearly each a new value, feels. Writes
+// the digits and returns their length, or 0 for any other value.
 int DigitsOfSixteenthsMultiple(double magnitude, int& exponent, char* digits) {
     if (!(magnitude <= 1)) return 0;
-    // Exact: a power of two, and no result below the normal range can be a whole number.
+    // Exact: a power of two no greater than the range above `magnitude` allows.
     const double scaled = magnitude * 65536.0;
     const auto k = static_cast<std::uint64_t>(scaled);
     if (k == 0 || static_cast<double>(k) != scaled) return 0;
