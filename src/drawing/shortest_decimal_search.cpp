@@ -60,7 +60,7 @@ std::size_t DecimalText(const char* digits, int length, int exponent, double mag
 // the digits and returns their length, or 0 for any other value.
 int DigitsOfSixteenthsMultiple(double magnitude, int& exponent, char* digits) {
     if (!(magnitude <= 1)) return 0;
-    // Exact: a power of two no greater than the range above `magnitude` allows.
+    // Exact: scaling by a power of two loses no bit short of overflow, far above 2^16.
     const double scaled = magnitude * 65536.0;
     const auto k = static_cast<std::uint64_t>(scaled);
     if (k == 0 || static_cast<double>(k) != scaled) return 0;
