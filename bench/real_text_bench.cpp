@@ -11,6 +11,7 @@
 
 #include "orbit_values.h"
 #include "real_text.h"
+#include "shortest_decimal.h"
 
 namespace orbits {
 namespace {
@@ -58,6 +59,30 @@ void BM_SnprintfE14(benchmark::State& state) {
     CountValues(state);
 }
 BENCHMARK(BM_SnprintfE14);
+
+// The CSV's value column on the values of a shift run (multiples of 2^-16): the search that
+// the page builds with, which takes their exact digits, against std::to_chars.
+void ShiftValues(benchmark::State& state, std::size_t (*convert)(double, char*)) {
+    for (auto _ : state) {
+        for (int k = 0; k < 1024; ++k) {
+            char text[kShortestDecimalMaxLength];
+            benchmark::DoNotOptimize(convert((k * 64 + 17) / 65536.0, text));
+            benchmark::DoNotOptimize(text);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 1024);
+}
+void BM_ShortestDecimalSearchShiftValues(benchmark::State& state) {
+    ShiftValues(state, ShortestDecimalBySearch);
+}
+void BM_ShortestDecimalToCharsShiftValues(benchmark::State& state) {
+    ShiftValues(state, [](double v, char* out) {
+        return static_cast<std::size_t>(std::to_chars(out, out + kShortestDecimalMaxLength, v).ptr -
+                                        out);
+    });
+}
+BENCHMARK(BM_ShortestDecimalSearchShiftValues);
+BENCHMARK(BM_ShortestDecimalToCharsShiftValues);
 
 }  // namespace
 }  // namespace orbits

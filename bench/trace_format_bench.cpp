@@ -4,7 +4,8 @@
 // a CSV row is more than twice as long as a trace line. The explorer's rows (one map from a
 // typed start, with the true orbit beside it) are timed against the cycle's CSV rows: their
 // values are no multiples of 2^-32, their bits run to 55 places and their exact value changes
-// every step, where the cycle's rows repeat most of theirs.
+// every step, where the cycle's rows repeat most of theirs; and a shift run's, nearly every
+// value of which is new.
 
 #include <benchmark/benchmark.h>
 
@@ -50,22 +51,32 @@ void BM_CsvSteps(benchmark::State& state) { KeysOnOneThread(state, TraceFormat::
 BENCHMARK(BM_TraceSteps);
 BENCHMARK(BM_CsvSteps);
 
-// The explorer's run, orbits-trace --map doubling --start 0.1 --steps 87 --format csv, a key an
-// iteration; its items are steps, as BM_CsvSteps's are, so the two compare row for row.
-void BM_ExplorerCsvSteps(benchmark::State& state) {
+// The explorer's run of `map` from `start`, a key an iteration; its items are steps, as
+// BM_CsvSteps's are, so the two compare row for row.
+void ExplorerKeys(benchmark::State& state, std::int32_t map, ChosenStart start) {
     DroppingDevice device;
     TextOutput output(device, BatchedTrace::kBlockSize);
     TImage image(kWidth, 1);
     RunChoice choice;
-    choice.map = kDoublingMap;
-    choice.start = ChosenStart{0.1, Fraction{1, 10}};
+    choice.map = map;
+    choice.start = start;
     KeyCycle cycle(image, output, Plotting::kNone, TraceFormat::kCsv, choice);
     cycle.Start();
     for (auto _ : state) cycle.RunKey();
     output.Close();
     state.SetItemsProcessed(state.iterations() * kStepsPerKey);
 }
+// orbits-trace --map doubling --start 0.1 --steps 87 --format csv.
+void BM_ExplorerCsvSteps(benchmark::State& state) {
+    ExplorerKeys(state, kDoublingMap, ChosenStart{0.1, Fraction{1, 10}});
+}
+// orbits-trace --map shift --start 0.1 --steps 87 --format csv: nearly every value is new,
+// so no row reuses the fields of the one before.
+void BM_ExplorerShiftCsvSteps(benchmark::State& state) {
+    ExplorerKeys(state, kShiftMap, ChosenStart{0.1, Fraction{1, 10}});
+}
 BENCHMARK(BM_ExplorerCsvSteps);
+BENCHMARK(BM_ExplorerShiftCsvSteps);
 
 // 3,000 keys an iteration through the batched trace, its makers and its writer, as
 // orbits-trace runs them on a file or a pipe of a two-core machine: one maker.

@@ -208,6 +208,36 @@ TEST(ShortestDecimal, TheSearchGivesTheSameText) {
     }
 }
 
+// Multiples of 2^-16 in [0, 1], every value the shift map has, take their exact digits instead
+// of the search: every one of them, either sign, and the doubles beside each, which are not
+// multiples and must still be searched, give to_chars's text.
+TEST(ShortestDecimal, EveryMultipleOfTwoToTheMinusSixteenGivesTheSameText) {
+    const auto text = [](auto convert, double v) {
+        char out[kShortestDecimalMaxLength];
+        return std::string(out, convert(v, out));
+    };
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.0 / 65536, "1.52587890625e-05"},      {3.0 / 65536, "4.57763671875e-05"},
+        {1.0 / 16384, "6.103515625e-05"},        {7.0 / 65536, "0.0001068115234375"},
+        {65535.0 / 65536, "0.9999847412109375"}, {-0.75, "-0.75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(text(ShortestDecimalBySearch, c.value), c.text);
+    }
+    for (int k = 0; k <= 65536; ++k) {
+        const double multiple = k / 65536.0;
+        for (const double v :
+             {multiple, -multiple, std::nextafter(multiple, 0.0), std::nextafter(multiple, 2.0)}) {
+            ASSERT_EQ(text(ShortestDecimalBySearch, v), text(ShortestDecimal, v)) << k;
+        }
+    }
+}
+
 TEST(MapName, NamesEachMap) {
     EXPECT_EQ(MapName(kHalfTurnMap), "half-turn");
     EXPECT_EQ(MapName(kDoublingMap), "doubling");

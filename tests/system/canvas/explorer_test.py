@@ -281,8 +281,9 @@ def case_explorer_errors(path):
 
 def case_explorer_large(path):
     """A million steps: the page answers, shows 1,000 rows and says so, and Save CSV saves all
-    of them; keys typed on Explore while it runs, and into Steps, run no orbit: the Explore
-    button keeps the focus, and the next key on the picture is the first run."""
+    of them, for the doubling map and for the shift map; keys typed on Explore while it runs,
+    and into Steps, run no orbit: the Explore button keeps the focus, and the next key on the
+    picture is the first run."""
     with Page(path) as page:
         page.load()
         page.script("""
@@ -301,6 +302,16 @@ def case_explorer_large(path):
         expected = explored_csv('doubling', '0.1', 1000000)
         expect_equal((len(saved), sha256(saved)), (len(expected), sha256(expected)),
                      'the length and SHA-256 of the CSV of a million steps')
+
+        # A million shift steps meet all but one of the 65,537 multiples of 2^-16 in [0, 1], the
+        # values whose shortest decimal the page finds without searching: the same bytes.
+        explore_by_script(page, 'shift', '0.5', 1000000)
+        wait_for_explorations(page, 2)
+        page.driver.find_element(By.ID, 'save-explorer-csv').click()
+        saved = page.downloaded('orbits-explorer (1).csv')
+        expected = explored_csv('shift', '0.5', 1000000)
+        expect_equal((len(saved), sha256(saved)), (len(expected), sha256(expected)),
+                     'the length and SHA-256 of the CSV of a million shift steps')
 
         # A key typed into the explorer runs no orbit: the next key is the first.
         page.script("document.getElementById('explorer-steps').focus()")
