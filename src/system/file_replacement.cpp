@@ -26,7 +26,12 @@ std::string TemporaryPrefix(const std::string& name, std::size_t longest) {
            (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
         --keep;
     }
-    return "." + name.substr(0, keep) + std::string(kTemporaryTag);
+    // Built in place: GCC 12's optimizer takes "." + a string for a possible overlap and
+    // warns, which stops a Release build with warnings as errors.
+    std::string prefix = ".";
+    prefix.append(name, 0, keep);
+    prefix += kTemporaryTag;
+    return prefix;
 }
 
 std::string TemporaryName(const std::string& name, std::size_t longest, std::string_view random) {
