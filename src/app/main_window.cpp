@@ -128,13 +128,14 @@ void ShowExploration(const Exploration& exploration, std::string_view map, int s
     // One row a step, from step 0.
     const std::int64_t steps = static_cast<std::int64_t>(lines.size()) - 1;
     const std::int64_t shown = std::min<std::int64_t>(steps, std::max(shown_rows, 1));
-    for (std::int64_t step = 0; step < shown; ++step)
-        answer.rows.push_back(row_of(lines[step + 1]));
+    for (std::int64_t step = 0; step < shown; ++step) {
+        answer.rows.push_back(row_of(lines[static_cast<std::size_t>(step) + 1]));
+    }
     const int departure = exploration.first_departure;
     if (departure >= 0 && departure < shown) answer.marked_row = departure;
     if (departure >= shown && departure < steps) {
         if (departure > shown) answer.rows.emplace_back();  // the rows left out
-        answer.rows.push_back(row_of(lines[departure + 1]));
+        answer.rows.push_back(row_of(lines[static_cast<std::size_t>(departure) + 1]));
         answer.marked_row = static_cast<int>(answer.rows.size()) - 1;
     }
 

@@ -192,10 +192,10 @@ int Run(int argc, char** argv) {
         // The picture never takes the place of what a standard stream carries: written where
         // the trace goes it would overwrite it, or break into it.
         if (const std::optional<StandardStream> stream = StandardStreamAt(options.picture)) {
-            return Fail(kExitUsage,
-                        "--picture " + options.picture + " is where standard " +
-                            (*stream == StandardStream::kOutput ? "output goes: it carries the trace"
-                                                                : "error goes: it carries the messages"));
+            return Fail(kExitUsage, "--picture " + options.picture + " is where standard " +
+                                        (*stream == StandardStream::kOutput
+                                             ? "output goes: it carries the trace"
+                                             : "error goes: it carries the messages"));
         }
         picture_file = std::make_unique<PictureFile>(options.picture);
         if (!picture_file->error().empty()) return Fail(kExitFailure, picture_file->error());

@@ -38,7 +38,11 @@ std::string ParseSize(std::string_view text, TraceOptions& options) {
 
 std::string ParseStart(std::string_view text, TraceOptions& options) {
     const StartText start = ParseStartText(text);
-    const std::string quoted = "'" + std::string(text) + "'";
+    // Built in place: GCC 12's optimizer takes "'" + a string for a possible overlap and
+    // warns, which stops a Release build with warnings as errors.
+    std::string quoted = "'";
+    quoted.append(text);
+    quoted += '\'';
     switch (start.fault) {
         case StartTextFault::kNone:
             options.runs.start = ChosenStart{start.value, start.exact};

@@ -89,8 +89,7 @@ public:
     // Renames `from` (the open `file`) over `to`, in one step. `spare` is a free name of the
     // policy's for the old file, for a system that moves it aside first (Windows' ReplaceFileW).
     virtual Renamed RenameOver(const std::string& from, OpenFile& file, const std::string& to,
-                               bool to_exists, const std::string& spare,
-                               std::string& error) = 0;
+                               bool to_exists, const std::string& spare, std::string& error) = 0;
     // Copies the whole of `file` into the existing file `name`, over what it had: the same file
     // stays, with everything it has. Not one step: a failure part way leaves `name` damaged.
     virtual std::string CopyInto(OpenFile& file, const std::string& name) = 0;

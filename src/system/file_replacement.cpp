@@ -188,8 +188,7 @@ std::string FinishReplacing(FileReplacement& replacement) {
         // Renamed while still open and locked, so that no other run takes it for a leftover;
         // from here an interrupt must not remove the name, which may be the picture's.
         state.folder->RemoveOnInterrupt({}, nullptr);
-        const std::string spare =
-            files::TemporaryName(state.name, state.longest, RandomLetters());
+        const std::string spare = files::TemporaryName(state.name, state.longest, RandomLetters());
         switch (state.folder->RenameOver(state.temporary, *state.file, state.name, old.exists,
                                          spare, error)) {
             case files::Renamed::kDone:

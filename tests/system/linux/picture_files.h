@@ -129,7 +129,9 @@ inline bool GiveTo(const std::string& path, uid_t uid, gid_t gid) {
     if (geteuid() != 0) return uid == geteuid();
     return lchown(path.c_str(), uid, gid) == 0;
 }
-inline bool GiveTo(const std::string& path, uid_t uid) { return GiveTo(path, uid, uid == 0 ? 0 : uid); }
+inline bool GiveTo(const std::string& path, uid_t uid) {
+    return GiveTo(path, uid, uid == 0 ? 0 : uid);
+}
 
 inline ino_t InodeOf(const std::string& path) {
     struct stat status {};

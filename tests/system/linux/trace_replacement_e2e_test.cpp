@@ -89,12 +89,12 @@ TEST_F(TraceReplacement, OnlyItsOwnLeftoversGo) {
         const uid_t me = runner.uid();
         WriteFile(at("fig.png"), old, 0666);
         std::vector<std::string> staying = {"fig.png"};
-        ASSERT_TRUE(make(".fig.png.orbits-partial-AbC123", me));  // its own: goes
-        for (const char* name : {".fig.png.orbits-backup",            // a person's
-                                 ".fig.png.orbits-AbC123",            // the old shape
-                                 ".fig.png.orbits-partial-AbC12",     // too short
-                                 ".fig.png.orbits-partial-AbC-12",    // not letters and digits
-                                 ".fig.png.orbits-partial-AbC1234",   // too long
+        ASSERT_TRUE(make(".fig.png.orbits-partial-AbC123", me));       // its own: goes
+        for (const char* name : {".fig.png.orbits-backup",             // a person's
+                                 ".fig.png.orbits-AbC123",             // the old shape
+                                 ".fig.png.orbits-partial-AbC12",      // too short
+                                 ".fig.png.orbits-partial-AbC-12",     // not letters and digits
+                                 ".fig.png.orbits-partial-AbC1234",    // too long
                                  ".pic.png.orbits-partial-AbC123"}) {  // another file's
             ASSERT_TRUE(make(name, me));
             staying.push_back(name);
@@ -120,9 +120,9 @@ TEST_F(TraceReplacement, OnlyItsOwnLeftoversGo) {
         GiveTo(at(".fig.png.orbits-partial-Sym555"), me);
         mkfifo(at(".fig.png.orbits-partial-Fifo66").c_str(), 0600);
         GiveTo(at(".fig.png.orbits-partial-Fifo66"), me);
-        staying.insert(staying.end(), {".fig.png.orbits-partial-Dir444",
-                                       ".fig.png.orbits-partial-Sym555",
-                                       ".fig.png.orbits-partial-Fifo66"});
+        staying.insert(staying.end(),
+                       {".fig.png.orbits-partial-Dir444", ".fig.png.orbits-partial-Sym555",
+                        ".fig.png.orbits-partial-Fifo66"});
 
         const Result result = Run(runner, at("fig.png"));
         close(held);
@@ -206,9 +206,10 @@ TEST_F(TraceReplacement, LinksAreFollowedOnlyWhereTheProtectedSymlinksRuleAllows
             {"the follower's link in a folder that is not sticky", open_folder, me, true},
         };
         if (as_root) {
-            cases.push_back({"another's link in a folder that is not sticky", open_folder, stranger,
-                             true});
-            cases.push_back({"the folder owner's link in a sticky folder", sticky, folder_owner, true});
+            cases.push_back(
+                {"another's link in a folder that is not sticky", open_folder, stranger, true});
+            cases.push_back(
+                {"the folder owner's link in a sticky folder", sticky, folder_owner, true});
             cases.push_back({"another's link in a sticky folder", sticky, stranger, false});
         }
         int number = 0;
@@ -249,7 +250,8 @@ TEST_F(TraceReplacement, LinksAreFollowedOnlyWhereTheProtectedSymlinksRuleAllows
         }
     }
     if (geteuid() != 0) {
-        std::cout << "[ NOTE ] another user's link needs root to make: that case ran only as root\n";
+        std::cout
+            << "[ NOTE ] another user's link needs root to make: that case ran only as root\n";
     }
 }
 
@@ -263,13 +265,12 @@ TEST_F(TraceReplacement, PictureIsNeverWhereAStandardStreamGoes) {
     WriteFile(out, "kept\n");
     ASSERT_EQ(link(out.c_str(), (dir / "same.txt").c_str()), 0);
     ASSERT_EQ(symlink("out.txt", (dir / "link.txt").c_str()), 0);
-    for (const std::string& path : {out, dir / "same.txt", dir / "link.txt",
-                                    std::string("/dev/stdout"), std::string("/dev/fd/1"),
-                                    std::string("/proc/self/fd/1")}) {
+    for (const std::string& path :
+         {out, dir / "same.txt", dir / "link.txt", std::string("/dev/stdout"),
+          std::string("/dev/fd/1"), std::string("/proc/self/fd/1")}) {
         SCOPED_TRACE(path);
         const int fd = open(out.c_str(), O_WRONLY | O_APPEND);
-        const Result result =
-            RunTrace({"--keys", "1", "--picture", path}, ToDescriptor(fd));
+        const Result result = RunTrace({"--keys", "1", "--picture", path}, ToDescriptor(fd));
         close(fd);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.stderr_text, "orbits-trace: --picture " + path +
@@ -279,7 +280,8 @@ TEST_F(TraceReplacement, PictureIsNeverWhereAStandardStreamGoes) {
     // Standard output a pipe: /dev/stdout is that pipe.
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    const Result to_pipe = RunTrace({"--keys", "1", "--picture", "/dev/stdout"}, ToDescriptor(ends[1]));
+    const Result to_pipe =
+        RunTrace({"--keys", "1", "--picture", "/dev/stdout"}, ToDescriptor(ends[1]));
     close(ends[1]);
     char byte;
     EXPECT_EQ(read(ends[0], &byte, 1), 0) << "something reached the pipe";
@@ -292,7 +294,8 @@ TEST_F(TraceReplacement, PictureIsNeverWhereAStandardStreamGoes) {
     const Result error_file = RunTrace({"--keys", "1", "--picture", err}, to_error_file);
     EXPECT_EQ(error_file.status, 2);
     EXPECT_EQ(error_file.stderr_text,
-              "orbits-trace: --picture " + err + " is where standard error goes: it carries the messages\n");
+              "orbits-trace: --picture " + err +
+                  " is where standard error goes: it carries the messages\n");
     const Result error_pipe =
         RunTrace({"--keys", "1", "--picture", "/dev/stderr"}, ToFile(dir / "trace.txt"));
     EXPECT_EQ(error_pipe.status, 2) << error_pipe.stderr_text;
@@ -342,9 +345,11 @@ TEST_F(TraceReplacement, AclAndExtendedAttributesStay) {
         const std::string fig = dir / ("fig-" + std::to_string(runner.uid()) + ".png");
         WriteFile(fig, old, 0664);
         ASSERT_TRUE(GiveTo(fig, runner.uid()));
-        const std::string acl =
-            AclBytes({{0x01, 6, kNoId}, {0x02, 6, kNobody}, {0x04, 4, kNoId}, {0x10, 6, kNoId},
-                      {0x20, 4, kNoId}});
+        const std::string acl = AclBytes({{0x01, 6, kNoId},
+                                          {0x02, 6, kNobody},
+                                          {0x04, 4, kNoId},
+                                          {0x10, 6, kNoId},
+                                          {0x20, 4, kNoId}});
         if (setxattr(fig.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
             GTEST_SKIP() << "this file system takes no ACL: " << std::strerror(errno);
         }

@@ -118,7 +118,9 @@ mode_t NewFileMode(int dir) {
         // (2 bytes) and an id (4 bytes), little-endian.
         int user = -1, group = -1, mask = -1, other = -1;
         for (std::size_t at = 4; at + 8 <= acl.size(); at += 8) {
-            const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(acl[at + i]); };
+            const auto byte = [&](std::size_t i) {
+                return static_cast<unsigned char>(acl[at + i]);
+            };
             const int tag = byte(0) | byte(1) << 8;
             const int permissions = (byte(2) | byte(3) << 8) & 7;
             if (tag == 0x01) user = permissions;
@@ -167,7 +169,8 @@ public:
     bool TakeWhatItHas(const OpenFile* old_file) override {
         if (!old_file) return ::fchmod(fd_.get(), new_mode_) == 0;
         const auto& old = static_cast<const LinuxFile&>(*old_file);
-        struct stat was {}, is{};
+        struct stat was {
+        }, is{};
         if (::fstat(old.fd(), &was) != 0 || ::fstat(fd_.get(), &is) != 0) return false;
         bool kept = true;
         // The owner first, since giving it clears the set-user-ID bits; the group with it. An
@@ -260,8 +263,8 @@ public:
         bool looking_only = false;
         Descriptor fd;
         if (S_ISREG(status.st_mode)) {
-            fd = Descriptor(::openat(dir_.get(), name.c_str(),
-                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            fd = Descriptor(
+                ::openat(dir_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         }
         if (fd.get() < 0) {
             // Not readable, or not a plain file (a device is never opened to look at it).
@@ -283,7 +286,8 @@ public:
     }
 
     void RemoveIfStill(const std::string& name, const OpenFile& file) override {
-        struct stat named {}, open{};
+        struct stat named {
+        }, open{};
         if (::fstatat(dir_.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             ::fstat(static_cast<const LinuxFile&>(file).fd(), &open) == 0 &&
             SameFile(named, open)) {
@@ -310,7 +314,8 @@ public:
         }
         // Another run may have removed it as a leftover between its creation and the lock:
         // then the name leads elsewhere, or nowhere, and this one starts again.
-        struct stat mine {}, named{};
+        struct stat mine {
+        }, named{};
         if (::fstat(fd.get(), &mine) != 0 ||
             ::fstatat(dir_.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
             !SameFile(mine, named)) {
@@ -343,9 +348,9 @@ public:
     }
 
     Renamed RenameOver(const std::string& from, OpenFile& /*file*/, const std::string& to,
-                       bool to_exists, const std::string& /*spare*/,
-                       std::string& error) override {
-        if (::renameat(dir_.get(), from.c_str(), dir_.get(), to.c_str()) == 0) return Renamed::kDone;
+                       bool to_exists, const std::string& /*spare*/, std::string& error) override {
+        if (::renameat(dir_.get(), from.c_str(), dir_.get(), to.c_str()) == 0)
+            return Renamed::kDone;
         error = Words(errno);
         // A mount point (a bind-mounted file) or another user's file in a sticky folder.
         const bool refused = errno == EBUSY || errno == EPERM || errno == EXDEV;
@@ -355,9 +360,10 @@ public:
     std::string CopyInto(OpenFile& file, const std::string& name) override {
         const int from = static_cast<LinuxFile&>(file).fd();
         const SignalsHeld held;
-        Descriptor to(::openat(dir_.get(), name.c_str(),
-                               O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat source {}, target{};
+        Descriptor to(
+            ::openat(dir_.get(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat source {
+        }, target{};
         if (to.get() < 0 || ::fstat(to.get(), &target) != 0 || ::fstat(from, &source) != 0) {
             return Words(errno);
         }
@@ -426,8 +432,8 @@ Place Locate(const std::string& path) {
         return place;
     }
     const auto root = [] { return Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)); };
-    Descriptor dir = path.starts_with('/') ? root()
-                                           : Descriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor dir =
+        path.starts_with('/') ? root() : Descriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     std::deque<std::string> parts = Parts(path);
     int links = 0;
     const uid_t follower = ::geteuid();
@@ -471,7 +477,8 @@ Place Locate(const std::string& path) {
             }
             std::string target(static_cast<std::size_t>(std::max<off_t>(status.st_size, 255)) + 1,
                                '\0');
-            const ssize_t length = ::readlinkat(dir.get(), part.c_str(), target.data(), target.size());
+            const ssize_t length =
+                ::readlinkat(dir.get(), part.c_str(), target.data(), target.size());
             if (length <= 0) {
                 place.error = Words(length < 0 ? errno : ENOENT);
                 return place;
@@ -513,7 +520,8 @@ Place Locate(const std::string& path) {
             place.error = Words(ENOTDIR);
             return place;
         }
-        dir = Descriptor(::openat(dir.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        dir = Descriptor(
+            ::openat(dir.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     // The path ends in a folder: "a/", ".", "..".
     place.error = Words(EISDIR);
@@ -533,7 +541,7 @@ std::optional<StandardStream> StandardStreamAt(const std::string& path) {
         return std::nullopt;
     }
     for (const auto& [fd, stream] : {std::pair{STDOUT_FILENO, StandardStream::kOutput},
-                                    std::pair{STDERR_FILENO, StandardStream::kError}}) {
+                                     std::pair{STDERR_FILENO, StandardStream::kError}}) {
         struct stat open {};
         if (::fstat(fd, &open) == 0 && files::SameFile(named, open)) return stream;
     }

@@ -13,9 +13,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cwchar>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,9 +40,12 @@ std::string Words(DWORD error) {
     // systems read alike ("No such file or directory").
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
-        case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
-        default: break;
+        case ERROR_PATH_NOT_FOUND:
+            return std::strerror(ENOENT);
+        case ERROR_ACCESS_DENIED:
+            return std::strerror(EACCES);
+        default:
+            break;
     }
     const std::string words = WindowsErrorWords(error);
     return words.empty() ? "system error " + std::to_string(error) : words;
@@ -68,7 +71,8 @@ bool OwnedByMe(HANDLE handle) {
             DWORD size = 0;
             ::GetTokenInformation(token, what, nullptr, 0, &size);
             std::vector<unsigned char> buffer(size);
-            if (size == 0 || !::GetTokenInformation(token, what, buffer.data(), size, &size)) continue;
+            if (size == 0 || !::GetTokenInformation(token, what, buffer.data(), size, &size))
+                continue;
             const PSID sid = what == TokenUser
                                  ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
                                  : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
@@ -110,8 +114,7 @@ std::atomic<HANDLE> g_remove{nullptr};
 BOOL WINAPI RemoveAndPassOn(DWORD /*event*/) {
     if (const HANDLE handle = g_remove.exchange(nullptr)) {
         FILE_DISPOSITION_INFO disposition{TRUE};
-        ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
-                                     sizeof disposition);
+        ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
     }
     return FALSE;
 }
@@ -150,7 +153,8 @@ public:
 
     std::FILE* Stream(std::string& error) override {
         if (stream_) return stream_;
-        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle_), _O_WRONLY | _O_BINARY);
+        const int fd =
+            ::_open_osfhandle(reinterpret_cast<intptr_t>(handle_), _O_WRONLY | _O_BINARY);
         if (fd >= 0) stream_ = ::_fdopen(fd, "wb");
         if (!stream_) {
             error = std::strerror(errno);
@@ -206,15 +210,13 @@ public:
         const std::wstring path = Path(name);
         // Reading and deleting, for a leftover's lock and removal; only its security, for a
         // file that may not be read.
-        HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | DELETE | READ_CONTROL, kShareAll,
-                                      nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                      nullptr);
+        HANDLE handle = ::CreateFileW(
+            path.c_str(), GENERIC_READ | DELETE | READ_CONTROL, kShareAll, nullptr, OPEN_EXISTING,
+            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
-            handle = ::CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll,
-                                   nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                   nullptr);
+            handle = ::CreateFileW(
+                path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         }
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD error = ::GetLastError();
@@ -238,17 +240,17 @@ public:
     // handle closes, whatever its name leads to by then.
     void RemoveIfStill(const std::string& /*name*/, const OpenFile& file) override {
         FILE_DISPOSITION_INFO disposition{TRUE};
-        ::SetFileInformationByHandle(static_cast<const WinFile&>(file).handle(), FileDispositionInfo,
-                                     &disposition, sizeof disposition);
+        ::SetFileInformationByHandle(static_cast<const WinFile&>(file).handle(),
+                                     FileDispositionInfo, &disposition, sizeof disposition);
     }
 
     std::unique_ptr<OpenFile> CreateExclusive(const std::string& name, bool& exists,
                                               std::string& error) override {
         exists = false;
         const std::wstring path = Path(name);
-        const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                            kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                            nullptr);
+        const HANDLE handle =
+            ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD failure = ::GetLastError();
             exists = failure == ERROR_FILE_EXISTS || failure == ERROR_ALREADY_EXISTS;
@@ -346,7 +348,8 @@ public:
         if (!::SetFilePointerEx(from, start, nullptr, FILE_BEGIN)) error = Words(::GetLastError());
         while (error.empty()) {
             DWORD got = 0;
-            if (!::ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+            if (!::ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got,
+                            nullptr)) {
                 error = Words(::GetLastError());
                 break;
             }

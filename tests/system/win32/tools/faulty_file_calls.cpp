@@ -34,8 +34,10 @@ HANDLE OpenToInspect(const wchar_t* path) {
 BOOL Replace(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup) {
     if (before_replace) before_replace();
     switch (fault) {
-        case Fault::kReplace1175: return Fail(ERROR_UNABLE_TO_REMOVE_REPLACED);
-        case Fault::kReplace1176: return Fail(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+        case Fault::kReplace1175:
+            return Fail(ERROR_UNABLE_TO_REMOVE_REPLACED);
+        case Fault::kReplace1176:
+            return Fail(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
         case Fault::kReplace1176OldGone:
             ::DeleteFileW(replaced);
             return Fail(ERROR_UNABLE_TO_MOVE_REPLACEMENT);

@@ -88,11 +88,12 @@ int main() {
     Expect(Read("fig.png") == "new", "no fault: fig.png is '" + Read("fig.png") + "'");
 
     // 1175 and 1176 with a backup name: nothing changed, the old picture stays.
-    for (const auto& [fault_case, name] : {std::pair{Fault::kReplace1175, "1175"},
-                                           std::pair{Fault::kReplace1176, "1176"}}) {
+    for (const auto& [fault_case, name] :
+         {std::pair{Fault::kReplace1175, "1175"}, std::pair{Fault::kReplace1176, "1176"}}) {
         const std::string error = Replace(fault_case, name);
         Expect(!error.empty(), std::string(name) + ": no failure said");
-        Expect(Read("fig.png") == "old", std::string(name) + ": fig.png is '" + Read("fig.png") + "'");
+        Expect(Read("fig.png") == "old",
+               std::string(name) + ": fig.png is '" + Read("fig.png") + "'");
     }
     // 1176 as without a backup name: the old file is gone, so the new one is moved in.
     const std::string old_gone = Replace(Fault::kReplace1176OldGone, "1176, old gone");
