@@ -114,11 +114,11 @@ TEST_F(TraceReplacement, OnlyItsOwnLeftoversGo) {
         ASSERT_EQ(flock(held, LOCK_EX), 0);
         staying.push_back(".fig.png.orbits-partial-Held33");
         // Not a plain file: a folder, a link, a FIFO.
-        mkdir(at(".fig.png.orbits-partial-Dir444").c_str(), 0700);
+        ASSERT_EQ(mkdir(at(".fig.png.orbits-partial-Dir444").c_str(), 0700), 0);
         GiveTo(at(".fig.png.orbits-partial-Dir444"), me);
-        symlink("fig.png", at(".fig.png.orbits-partial-Sym555").c_str());
+        ASSERT_EQ(symlink("fig.png", at(".fig.png.orbits-partial-Sym555").c_str()), 0);
         GiveTo(at(".fig.png.orbits-partial-Sym555"), me);
-        mkfifo(at(".fig.png.orbits-partial-Fifo66").c_str(), 0600);
+        ASSERT_EQ(mkfifo(at(".fig.png.orbits-partial-Fifo66").c_str(), 0600), 0);
         GiveTo(at(".fig.png.orbits-partial-Fifo66"), me);
         staying.insert(staying.end(),
                        {".fig.png.orbits-partial-Dir444", ".fig.png.orbits-partial-Sym555",
