@@ -8,25 +8,13 @@
 
 #include "exact_orbit.h"
 #include "key_cycle.h"
-#include "output_device.h"
+#include "string_device.h"
 #include "text_output.h"
 #include "trace_options.h"
 
 namespace orbits {
 
 namespace {
-
-// Keeps every byte: the table is made in memory, which does not fill.
-class StringDevice final : public OutputDevice {
-public:
-    int Open() override { return kNoError; }
-    bool IsCharacterDevice() override { return false; }
-    int WriteAll(std::span<const char> bytes) override {
-        text.append(bytes.data(), bytes.size());
-        return kNoError;
-    }
-    std::string text;
-};
 
 // The first step whose value lies more than 0.01 from the true orbit's, or -1.
 int FirstDeparture(std::int32_t map, Fraction exact, std::span<const double> computed) {

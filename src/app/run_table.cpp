@@ -1,33 +1,16 @@
 #include "run_table.h"
 
 #include <cassert>
-#include <span>
 #include <utility>
 
 #include "csv_row.h"
 #include "image.h"
 #include "io_error.h"
 #include "key_cycle.h"
-#include "output_device.h"
+#include "string_device.h"
 #include "text_output.h"
 
 namespace orbits {
-
-namespace {
-
-// Keeps every byte: the table is made in memory, which does not fill.
-class StringDevice final : public OutputDevice {
-public:
-    int Open() override { return kNoError; }
-    bool IsCharacterDevice() override { return false; }
-    int WriteAll(std::span<const char> bytes) override {
-        text.append(bytes.data(), bytes.size());
-        return kNoError;
-    }
-    std::string text;
-};
-
-}  // namespace
 
 void RunTable::KeyStarted(std::int32_t selector, const RandomSource& random, int width) {
     ++keys_started_;
