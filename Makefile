@@ -138,7 +138,7 @@ remove-package:
 # (32-bit Windows) in build/windows-i686 and for x86-64 in build/windows-x86_64, each with its
 # zip file for users (orbits-VERSION-win32.zip, orbits-VERSION-win64.zip). The second build
 # takes the icon tool the first made for this machine.
-WINDOWS_ICON_TOOL := build/windows-i686/src/system/platform/win32/build-tools/src/orbits-icon
+WINDOWS_ICON_TOOL := build/windows-i686/packaging/windows/build-tools/src/orbits-icon
 windows: | deps-windows
 	cmake -S . -B build/windows-i686 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake \
 		-DCMAKE_BUILD_TYPE=Release

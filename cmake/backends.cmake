@@ -42,10 +42,11 @@ if(NOT ORBITS_TOOLKIT IN_LIST toolkits)
                         "src/system/toolkit holds ${known}")
 endif()
 
-# What the platform cannot have (a page has no command line and no package), and the
-# platforms the toolkit's windows open on.
+# What the platform cannot have (a page has no command line and no package), how its
+# programs are packaged (the file under packaging/ that does it, OFF for none; the Debian
+# package unless the platform says otherwise), and the platforms the toolkit's windows open on.
 set(ORBITS_COMMAND_LINE_PROGRAMS ON)
-set(ORBITS_PACKAGING ON)
+set(ORBITS_PACKAGING packaging/packaging.cmake)
 include(${ORBITS_SYSTEM_DIR}/platform/${ORBITS_PLATFORM}/build_settings.cmake)
 include(${ORBITS_SYSTEM_DIR}/toolkit/${ORBITS_TOOLKIT}/build_settings.cmake)
 if(NOT ORBITS_PLATFORM IN_LIST ORBITS_TOOLKIT_PLATFORMS)

@@ -1,7 +1,12 @@
 # Windows builds both programs with a cross compiler (cmake/toolchains/mingw-*.cmake sets the
-# options); it makes zip files of its own instead of the Debian package, and its tests run
-# from the Linux build, under Wine.
-set(ORBITS_PACKAGING OFF)
+# options); it ships them in zip files of its own instead of the Debian package, and its tests
+# run from the Linux build, under Wine.
+set(ORBITS_PACKAGING packaging/windows/windows.cmake)
 # Pictures go through the Windows Imaging Component, which every Windows has, instead of
 # libpng (wic_png.cpp).
 set(ORBITS_SYSTEM_PNG ON)
+
+# For every file of the build, since any of them may include <windows.h>: the wide-character
+# functions by their plain names, no min and max macros in the way of std::min and std::max,
+# and none of the rarely used headers <windows.h> would otherwise bring along.
+add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
