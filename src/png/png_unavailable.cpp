@@ -14,9 +14,4 @@ bool PngAvailable() { return false; }
 
 std::string WritePng(std::FILE*, const Bitmap&) { return kUnavailable; }
 
-std::optional<Bitmap> ReadPng(const std::string&, std::string* error) {
-    if (error) *error = kUnavailable;
-    return std::nullopt;
-}
-
 }  // namespace orbits

@@ -1,11 +1,11 @@
 // orbits-png-pixels FILE.png: writes the picture's pixels to standard output as a binary PPM
-// (P6, 8-bit RGB), read by the project's own PNG reader, so that the web tests can compare a
-// picture with a canvas's pixels without an image library of their own.
+// (P6, 8-bit RGB), read by the tests' own PNG reader (support/png_reader.h), so that the web
+// tests can compare a picture with a canvas's pixels without an image library of their own.
 
 #include <cstdio>
 #include <string>
 
-#include "png_file.h"
+#include "support/png_reader.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

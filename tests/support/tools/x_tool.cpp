@@ -35,6 +35,7 @@
 
 #include "canvas.h"
 #include "png_file.h"
+#include "support/png_reader.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "png_file.h"
+#include "support/png_reader.h"
 #include "trace_process.h"
 
 namespace orbits {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "png_file.h"
+#include "support/png_reader.h"
 #include "support/trace_lines.h"
 #include "trace_process.h"
 

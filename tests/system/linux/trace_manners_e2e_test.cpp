@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "key_cycle.h"
-#include "png_file.h"
 #include "support/fake_device.h"
+#include "support/png_reader.h"
 #include "trace_options.h"
 #include "trace_process.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "picture_files.h"
-#include "png_file.h"
+#include "support/png_reader.h"
 #include "trace_process.h"
 
 namespace orbits {

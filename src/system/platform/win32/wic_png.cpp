@@ -139,10 +139,4 @@ std::string WritePng(std::FILE* file, const Bitmap& bitmap) {
     return {};
 }
 
-std::optional<Bitmap> ReadPng(const std::string&, std::string* error) {
-    // The programs only save pictures; the tests that read them run on Linux.
-    if (error) *error = "this build reads no PNG files";
-    return std::nullopt;
-}
-
 }  // namespace orbits
