@@ -129,11 +129,6 @@ void BatchedTrace::Guarded(void (BatchedTrace::*work)()) {
     }
 }
 
-std::int64_t BatchedTrace::StopByte() {
-    const std::lock_guard lock(mutex_);
-    return code_ != kNoError ? stop_byte_ : bytes_written_.load();
-}
-
 CutPoint BatchedTrace::Stop() {
     const std::lock_guard lock(mutex_);
     return code_ != kNoError ? cut_ : CutPoint{keys_ - 1, 0};
@@ -220,7 +215,6 @@ void BatchedTrace::WriteBatches() {
             if (code != kNoError) break;
             done += count;
             offset += static_cast<std::int64_t>(count);
-            bytes_written_.store(offset);
             // Exact for the trace, whose runs are all as long.
             keys_written_.store(first_key +
                                 static_cast<std::int64_t>(done) * batch_keys / batch_size);
@@ -230,11 +224,11 @@ void BatchedTrace::WriteBatches() {
             free_.push_back(std::move(batch.bytes));
             if (code != kNoError) {
                 code_ = code;
-                stop_byte_ = (offset / block_size + 1) * block_size;
+                std::int64_t stop_byte = (offset / block_size + 1) * block_size;
                 if (format_ == TraceFormat::kTrace) {
-                    stop_byte_ = std::min(stop_byte_, keys_ * run_length_);
+                    stop_byte = std::min(stop_byte, keys_ * run_length_);
                 }
-                cut_ = {first_key, stop_byte_ - batch_start};
+                cut_ = {first_key, stop_byte - batch_start};
             } else {
                 written_ = number + 1;
             }
@@ -243,13 +237,6 @@ void BatchedTrace::WriteBatches() {
         if (code != kNoError || number + 1 == batch_count_) over_.notify_all();
         if (code != kNoError) return;
     }
-}
-
-void DrawCutRun(TImage& image, std::int64_t stop_byte) {
-    const std::int64_t run_length = RunTextLength(image.Width());
-    assert(stop_byte >= 1);
-    const std::int64_t key = (stop_byte - 1) / run_length;
-    DrawCutRun(image, TraceFormat::kTrace, key + 1, {key, stop_byte - key * run_length});
 }
 
 void DrawCutRun(TImage& image, TraceFormat format, std::int64_t keys, CutPoint cut,

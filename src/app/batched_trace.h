@@ -73,12 +73,11 @@ public:
     // a thread met (std::bad_alloc) is thrown here, on the thread that asks, where it ends the
     // program as it would have had it been met there.
     int Code();
-    // Once over: the byte of the trace at which a single key cycle stops, the way
-    // DrawCutRun takes it: the end of the trace, or after a failed write the end of the block
-    // of kBlockSize that write was part of (where such a cycle learns of the failure). For the
-    // CSV, whose length is known only once made, that end may lie past the CSV's end.
-    std::int64_t StopByte();
-    // Once over: where a single key cycle stops, for DrawCutRun, in either format.
+    // Once over: where a single key cycle stops, for DrawCutRun, in either format: at the last
+    // key when no write failed; after a failed write, at the end of the block of kBlockSize
+    // that write was part of (where such a cycle learns of the failure), or at the end of the
+    // trace when that comes first. For the CSV, whose length is known only once made, that
+    // end may lie past the CSV's end.
     CutPoint Stop();
 
 private:
@@ -115,27 +114,21 @@ private:
     std::int64_t next_to_make_ = 0;  // batch number
     std::int64_t written_ = 0;       // batches
     int code_ = 0;
-    std::int64_t stop_byte_ = 0;
     CutPoint cut_;  // after a failed write
     bool stopping_ = false;
     std::exception_ptr failure_;  // the first exception a thread met
 
-    std::atomic<std::int64_t> bytes_written_{0};  // read without the lock
-    std::atomic<std::int64_t> keys_written_{0};
+    std::atomic<std::int64_t> keys_written_{0};  // read without the lock
 
     std::vector<std::thread> threads_;  // last: started once everything above is set up
 };
 
-// Draws on `image` the picture a key cycle leaves there, from the program's start, when its
-// trace stops at byte `stop_byte` (1 up to the trace's end): the run that byte stop_byte - 1
-// belongs to, with every step whose line was written before the line that byte is in, or the
-// whole run when it is the run's empty line. Made again from where the cycle stands at that
-// run's key, so it costs one run whichever run it is.
-void DrawCutRun(TImage& image, std::int64_t stop_byte);
-
-// The same for a trace of `keys` keys in `format` with the runs `choice` fixes, from where a key
-// cycle writing it stops: the keys from cut.first_key are made again until the stop, or to the last
-// key. So it costs the keys of one batch at most.
+// Draws on `image` the picture a key cycle leaves there, from the program's start, for a trace
+// of `keys` keys in `format` with the runs `choice` fixes, from where a key cycle writing it
+// stops: the latest run, with every step whose line was written before the line the stop
+// falls in, or the whole run when the stop falls in its empty line. The keys from
+// cut.first_key are made again until the stop, or to the last key, so it costs the keys of
+// one batch at most.
 void DrawCutRun(TImage& image, TraceFormat format, std::int64_t keys, CutPoint cut,
                 const RunChoice& choice = {});
 

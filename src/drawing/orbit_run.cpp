@@ -211,8 +211,6 @@ double TraceOrbit(int steps, TextOutput& output, RandomSource& random, std::int3
                       [plotted](int, double a) { plotted->push_back(a); });
 }
 
-std::int64_t RunTextLength(int width) { return RunTextLengthOfSteps(StepsForWidth(width)); }
-
 std::int64_t RunTextLengthOfSteps(std::int64_t steps) {
     // The index field is three columns, then one more for each further digit of the index.
     constexpr std::int64_t kLineWithoutIndex = 3 + kRealTextLength + 2;

@@ -12,10 +12,9 @@ namespace orbits {
 // columns (wider when it needs more), " : ", RealText(a), line end.
 void WriteTraceLine(TextOutput& output, int index, double a);
 
-// The bytes a run writes for an image `width` wide (>= 0): its lines and the empty line after
-// them. It depends on nothing else, so every run on one image is as long as the first.
-std::int64_t RunTextLength(int width);
-// The same for a run of `steps` steps (>= 1).
+// The bytes a run of `steps` steps (>= 1) writes: its lines and the empty line after them. It
+// depends on nothing else, so every run on one image (StepsForWidth of its width) is as long
+// as the first.
 std::int64_t RunTextLengthOfSteps(std::int64_t steps);
 
 }  // namespace orbits

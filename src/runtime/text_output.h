@@ -64,8 +64,6 @@ public:
     void CheckIoResult() {
         if (io_result_ != kNoError) RaiseIoError();
     }
-    // The pending code without raising or clearing it.
-    int io_result() const { return io_result_; }
     // Writes out what is buffered: 0, or the code of the failure (then also pending). A code
     // still pending from an earlier unchecked failure is returned too, so the caller learns
     // that the text is incomplete. The descriptor itself stays open: the stream may go on.

@@ -18,6 +18,8 @@ namespace {
 using testing::FakeDevice;
 
 constexpr std::int64_t kBlock = BatchedTrace::kBlockSize;
+// A run of the trace on the standard image, 862 wide: 87 lines of 31 bytes and an empty line.
+constexpr std::int64_t kRun = 2699;
 
 // The trace of `keys` keys on an image `width` wide, from one key cycle on this thread.
 std::string CycleTrace(std::int64_t keys, int width) {
@@ -58,7 +60,9 @@ void ExpectBatchesWriteOneCycle(const BatchCase (&cases)[kCases], TraceFormat fo
                 RunToEnd(trace);
                 EXPECT_EQ(trace.Code(), kNoError);
                 EXPECT_EQ(trace.KeysWritten(), c.keys);
-                EXPECT_EQ(trace.StopByte(), static_cast<std::int64_t>(device.received.size()));
+                const CutPoint stop = trace.Stop();
+                EXPECT_EQ(stop.first_key, c.keys - 1) << "not the last key";
+                EXPECT_EQ(stop.stop_offset, 0) << "a stop with no write failed";
             }
             EXPECT_TRUE(device.received == cycle(c.keys, c.width)) << "not the same bytes";
             std::int64_t offset = 0;
@@ -115,8 +119,9 @@ TEST(BatchedTrace, FailedWriteLeavesAPrefixAndStopsAtTheEndOfItsBlock) {
             BatchedTrace trace(device, keys, 862, 2);
             RunToEnd(trace);
             EXPECT_EQ(trace.Code(), kDiskFull);
-            stop = trace.StopByte();
-            EXPECT_LE(trace.KeysWritten(), c.accept / 2699);
+            const CutPoint cut = trace.Stop();
+            stop = cut.first_key * kRun + cut.stop_offset;
+            EXPECT_LE(trace.KeysWritten(), c.accept / kRun);
         }
         EXPECT_EQ(stop, c.stop);
         EXPECT_EQ(device.received, expected.substr(0, static_cast<std::size_t>(c.accept)));
@@ -126,9 +131,8 @@ TEST(BatchedTrace, FailedWriteLeavesAPrefixAndStopsAtTheEndOfItsBlock) {
 // The picture of a cycle that stopped at a byte is that of every run drawn in full until a
 // write of that byte fails (a buffer of one byte, so the failure comes with that very byte):
 // cut inside a line, at a line's last byte, in the empty line and at the very end, and in runs
-// of each map.
+// of each map. Each is made again from the start of the run the byte is in.
 TEST(DrawCutRun, IsThePictureOfACycleThatFailedThere) {
-    constexpr std::int64_t kRun = 2699;  // 87 lines of 31 bytes and an empty line
     const std::int64_t stops[] = {1,
                                   31,
                                   32,
@@ -154,7 +158,8 @@ TEST(DrawCutRun, IsThePictureOfACycleThatFailedThere) {
             EInOutError);
 
         TImage cut(862, 606);
-        DrawCutRun(cut, stop);
+        const std::int64_t key = (stop - 1) / kRun;
+        DrawCutRun(cut, TraceFormat::kTrace, key + 1, {key, stop - key * kRun});
         ASSERT_NE(cut.canvas(), nullptr);
         EXPECT_TRUE(cut.canvas()->bitmap() == expected.canvas()->bitmap());
     }
@@ -204,8 +209,15 @@ TEST(BatchedTrace, FailedCsvWriteLeavesAPrefixAndThePictureOfOneCycle) {
             BatchedTrace trace(device, keys, 862, 2, TraceFormat::kCsv);
             RunToEnd(trace);
             EXPECT_EQ(trace.Code(), kDiskFull);
-            EXPECT_EQ(trace.StopByte(), (accept / kBlock + 1) * kBlock);
-            DrawCutRun(cut, TraceFormat::kCsv, keys, trace.Stop());
+            // The stop counts from the start of its batch: the header for the first, the CSV of
+            // the keys before it for the others.
+            const CutPoint stop = trace.Stop();
+            const auto batch_start =
+                stop.first_key == 0
+                    ? 0
+                    : static_cast<std::int64_t>(CycleCsv(stop.first_key, 862).size());
+            EXPECT_EQ(batch_start + stop.stop_offset, (accept / kBlock + 1) * kBlock);
+            DrawCutRun(cut, TraceFormat::kCsv, keys, stop);
         }
         EXPECT_EQ(device.received, expected.substr(0, static_cast<std::size_t>(accept)));
 

@@ -84,9 +84,9 @@ TEST(DrawOrbit, StepCountFollowsTheImageWidth) {
     }
 }
 
-// Every run on an image is as long as RunTextLength says, whatever its map and values: the
-// index field widens at step 1000 and again at step 10000.
-TEST(RunTextLength, IsWhatEveryRunWrites) {
+// Every run on an image is as long as RunTextLengthOfSteps says, whatever its map and values:
+// the index field widens at step 1000 and again at step 10000.
+TEST(RunTextLengthOfSteps, IsWhatEveryRunWrites) {
     for (const int width : {0, 9, 10, 862, 9999, 10000, 10009, 16384, 100000}) {
         SCOPED_TRACE(width);
         FakeDevice device;
@@ -98,7 +98,7 @@ TEST(RunTextLength, IsWhatEveryRunWrites) {
                        nullptr);
             ASSERT_EQ(output.Close(), kNoError);
             EXPECT_EQ(static_cast<std::int64_t>(device.received.size() - before),
-                      RunTextLength(width));
+                      RunTextLengthOfSteps(StepsForWidth(width)));
         }
     }
 }
@@ -186,7 +186,7 @@ TEST(DrawOrbit, FailedWriteLeavesAtOnce) {
     for (int i = 0; i < 4; ++i) before.NextRandom();
     EXPECT_EQ(run.random.RandomSeed, before.RandomSeed);
     EXPECT_EQ(run.image.canvas()->pen_position().x, 2 * PlotStep);
-    EXPECT_EQ(run.output.io_result(), kNoError) << "the check clears the code";
+    EXPECT_NO_THROW(run.output.CheckIoResult()) << "the check clears the code";
 }
 
 TEST(DrawOrbit, FailedEmptyLineIsReported) {

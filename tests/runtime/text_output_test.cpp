@@ -221,12 +221,14 @@ TEST(TextOutput, CheckRaisesOnceThenClearsAndTheFirstCodeWins) {
     TextOutput output(device);
     EXPECT_EQ(CheckedCode(output), kNoError);
 
+    // Each write fills the block and goes out at once, so Close has nothing left to write:
+    // it returns the pending code, which stays for the check.
     output.Write(std::string(128, 'a'));
-    EXPECT_EQ(output.io_result(), kDiskFull);
-    EXPECT_EQ(output.io_result(), kDiskFull) << "reading the code does not clear it";
+    EXPECT_EQ(output.Close(), kDiskFull);
+    EXPECT_EQ(output.Close(), kDiskFull) << "reading the code does not clear it";
     device.code = kFileAccessDenied;
     output.Write(std::string(128, 'b'));
-    EXPECT_EQ(output.io_result(), kDiskFull) << "a second failure before the check";
+    EXPECT_EQ(output.Close(), kDiskFull) << "a second failure before the check";
 
     EXPECT_THROW(
         {
@@ -238,7 +240,7 @@ TEST(TextOutput, CheckRaisesOnceThenClearsAndTheFirstCodeWins) {
             }
         },
         EInOutError);
-    EXPECT_EQ(output.io_result(), kNoError);
+    EXPECT_EQ(output.Close(), kNoError);
     EXPECT_NO_THROW(output.CheckIoResult());
 
     output.Write(std::string(128, 'c'));

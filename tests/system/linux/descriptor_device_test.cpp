@@ -198,7 +198,7 @@ TEST_F(FileDescriptorDeviceTest, NullDeviceTakesEverythingWithoutWriting) {
     FileDescriptorDevice device(Keep(::open("/dev/null", O_WRONLY)), &CountingWrite);
     TextOutput output(device);
     for (int k = 0; k < 10; ++k) WriteLine(output, k);
-    EXPECT_EQ(output.io_result(), kNoError);
+    EXPECT_NO_THROW(output.CheckIoResult());
     EXPECT_EQ(output.Close(), kNoError);
     EXPECT_EQ(g_write_calls, 0);
 }
@@ -234,7 +234,7 @@ TEST_F(FileDescriptorDeviceTest, DevFullIsDiskFullAtTheFirstLineEnd) {
     output.Write(line.index);
     output.Write(line.separator);
     output.Write(line.number);
-    EXPECT_EQ(output.io_result(), kNoError);
+    EXPECT_NO_THROW(output.CheckIoResult());
     output.WriteLineEnd();
     try {
         output.CheckIoResult();
