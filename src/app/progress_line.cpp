@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "system.h"
+#include "line_blanking.h"
 
 namespace orbits {
 

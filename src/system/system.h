@@ -26,7 +26,6 @@
 #include <optional>
 #include <string>
 
-#include "native_window.h"
 #include "output_device.h"
 
 namespace orbits {
@@ -87,24 +86,9 @@ std::string SystemErrorText(int code);
 int ProcessorsAvailable();
 
 // While `length` is not 0, an interrupt from the keyboard (Ctrl+C) that ends the process first
-// blanks that many characters of the line that standard error shows last (WriteBlanking).
-// Where interrupts were ignored when the process started, they stay ignored.
+// blanks that many characters of the line that standard error shows last (WriteBlanking of
+// line_blanking.h). Where interrupts were ignored when the process started, they stay ignored.
 void BlankOnInterrupt(std::size_t length);
-
-// How a line rewritten in place on a terminal is blanked, leaving the cursor where the line
-// began: carriage return, `length` blanks, carriage return. Handed to `write(bytes, count)` in
-// pieces, from a constant: it allocates nothing, so a signal handler may call it.
-template <typename Write>
-void WriteBlanking(std::size_t length, Write&& write) {
-    static constexpr char kBlanks[] = "                                ";
-    write("\r", std::size_t{1});
-    while (length > 0) {
-        const std::size_t count = length < sizeof kBlanks - 1 ? length : sizeof kBlanks - 1;
-        write(kBlanks, count);
-        length -= count;
-    }
-    write("\r", std::size_t{1});
-}
 
 // Which standard stream `path` names, when it names the file that standard output or standard
 // error goes to (the same file: the same device and inode, or on Windows the same volume and

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "system.h"
+#include "line_blanking.h"
 
 namespace orbits {
 namespace {

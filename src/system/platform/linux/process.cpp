@@ -16,6 +16,7 @@
 
 #include "descriptor_device.h"
 #include "interrupt.h"
+#include "line_blanking.h"
 #include "system.h"
 
 namespace orbits {

@@ -10,6 +10,7 @@
 
 #include "handle_device.h"
 #include "io_error.h"
+#include "line_blanking.h"
 #include "system.h"
 #include "system_words.h"
 #include "wide_text.h"
