@@ -50,13 +50,8 @@ std::vector<Rect> BackgroundRects(int client_width, int client_height, int pictu
     return rects;
 }
 
-std::string ApplicationTitle(std::string_view executable_path) {
-    std::string_view name = executable_path;
-    if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos) {
-        name.remove_prefix(slash + 1);
-    }
-    name = name.substr(0, name.find('.'));
-    std::string title(name);
+std::string ApplicationTitle(std::string_view executable_file_name) {
+    std::string title(executable_file_name.substr(0, executable_file_name.find('.')));
     for (std::size_t i = 1; i < title.size(); ++i) {
         // Bytes of multi-byte UTF-8 characters are all above 0x7f and stay as they are.
         if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');

@@ -35,10 +35,10 @@ Size ScaledClientSize(Size design, const ScreenFacts& screen);
 std::vector<Rect> BackgroundRects(int client_width, int client_height, int picture_width,
                                   int picture_height);
 
-// The application's title: the executable's file name up to its first full stop, its first
-// character kept as it is and every later ASCII letter in lower case.
-// "/usr/bin/Orbits.Bin" gives "Orbits".
-std::string ApplicationTitle(std::string_view executable_path);
+// The application's title from the executable's file name, without its folder, as
+// ExecutableFileName gives it: the name up to its first full stop, its first character kept
+// as it is and every later ASCII letter in lower case. "Orbits.Bin" gives "Orbits".
+std::string ApplicationTitle(std::string_view executable_file_name);
 
 // The error box's text: `message` with a full stop appended when its last byte sorts after
 // ".", so "Disk full" and "I/O error 1032" end with one, while "Stop!" or "Done." get none.

@@ -65,25 +65,26 @@ TEST(ScaleLength, ScalesByTextHeightOverThirteen) {
 TEST(ApplicationTitle, FileNameUpToTheFirstFullStopWithLaterLettersLowered) {
     struct Case {
         const char* name;
-        const char* path;
+        const char* file_name;
         const char* title;
     };
     const Case cases[] = {
-        {"plain name", "/usr/local/bin/orbits", "orbits"},
-        {"first letter kept as it is", "/opt/Orbits", "Orbits"},
-        {"later capitals lowered", "/opt/ORBITS", "Orbits"},
-        {"lower-case first letter stays", "/opt/oRBITS", "orbits"},
-        {"up to the first full stop", "/opt/Orbits.Debug.exe", "Orbits"},
-        {"full stops in directories do not count", "/home/a.b/build.x/orbits", "orbits"},
-        {"relative path", "build/window/src/orbits", "orbits"},
-        {"no directory", "orbits", "orbits"},
-        {"digits and marks unchanged", "/bin/Orbits-2_X", "Orbits-2_x"},
-        {"non-ASCII bytes unchanged", "/bin/\xc3\x89T\xc3\x89", "\xc3\x89t\xc3\x89"},
-        {"name starting with a full stop", "/bin/.orbits", ""},
+        {"plain name", "orbits", "orbits"},
+        {"first letter kept as it is", "Orbits", "Orbits"},
+        {"later capitals lowered", "ORBITS", "Orbits"},
+        {"lower-case first letter stays", "oRBITS", "orbits"},
+        {"up to the first full stop", "Orbits.Debug.exe", "Orbits"},
+        {"a Windows program's extension", "orbits.exe", "orbits"},
+        {"an extension in capitals", "ORBITS.EXE", "Orbits"},
+        {"a single letter", "O", "O"},
+        {"digits and marks unchanged", "Orbits-2_X", "Orbits-2_x"},
+        {"non-ASCII bytes unchanged", "\xc3\x89T\xc3\x89", "\xc3\x89t\xc3\x89"},
+        {"name starting with a full stop", ".orbits", ""},
+        {"no name at all", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ApplicationTitle(c.path), c.title);
+        EXPECT_EQ(ApplicationTitle(c.file_name), c.title);
     }
 }
 
