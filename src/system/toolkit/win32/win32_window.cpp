@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "native_window.h"
 #include "system.h"
@@ -29,6 +31,47 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARA
 HICON MainIcon(int size) {
     return static_cast<HICON>(
         ::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
+}
+
+// An icon showing `picture` (kBgrx32) at `size` pixels square, scaled by the system; null when
+// the system makes none. The caller destroys it.
+HICON IconFromPicture(const FrameView& picture, int size) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;  // negative: rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP colour = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    // The mask's rows are padded to 16 bits; all zero, it lets every pixel of the colour show.
+    const std::vector<BYTE> clear(static_cast<std::size_t>((picture.width + 15) / 16 * 2) *
+                                  static_cast<std::size_t>(picture.height));
+    HBITMAP mask = ::CreateBitmap(picture.width, picture.height, 1, 1, clear.data());
+    HICON icon = nullptr;
+    if (colour && mask) {
+        const auto row_bytes = 4 * static_cast<std::size_t>(picture.width);
+        for (int y = 0; y < picture.height; ++y) {
+            auto* row = static_cast<BYTE*>(bits) + static_cast<std::size_t>(y) * row_bytes;
+            std::memcpy(row, picture.pixels + static_cast<std::size_t>(y) * picture.stride,
+                        row_bytes);
+            // The frame's fourth byte is 0, which an icon with an alpha channel would take for
+            // transparent: every pixel of the picture is opaque.
+            for (std::size_t i = 3; i < row_bytes; i += 4) row[i] = 0xFF;
+        }
+        ICONINFO parts{};
+        parts.fIcon = TRUE;
+        parts.hbmMask = mask;
+        parts.hbmColor = colour;
+        if (HICON whole = ::CreateIconIndirect(&parts)) {
+            icon = static_cast<HICON>(::CopyImage(whole, IMAGE_ICON, size, size, 0));
+            ::DestroyIcon(whole);
+        }
+    }
+    if (colour) ::DeleteObject(colour);
+    if (mask) ::DeleteObject(mask);
+    return icon;
 }
 
 // Nothing can go on without a window; say so on one line in the program's name.
@@ -102,6 +145,10 @@ private:
 
     WindowEvents& events_;
     HWND window_ = nullptr;
+    // The icons SetIcon made, for Alt+Tab and the task bar (big) and the caption (small),
+    // kept until the window is gone. Null before: the class's icons show instead.
+    HICON big_icon_ = nullptr;
+    HICON small_icon_ = nullptr;
     // A character outside the Basic Multilingual Plane arrives as two messages: it runs
     // once, when its second half comes.
     Utf16Characters characters_;
@@ -144,6 +191,8 @@ Win32Window::~Win32Window() {
         ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         ::DestroyWindow(window_);
     }
+    if (big_icon_) ::DestroyIcon(big_icon_);
+    if (small_icon_) ::DestroyIcon(small_icon_);
 }
 
 LRESULT Win32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -216,13 +265,18 @@ void Win32Window::Paint() {
     ::EndPaint(window_, &paint);
 }
 
-void Win32Window::SetIcon(const FrameView& /*icon*/) {
-    // The executable's icon resource MAINICON is this same drawing, made from it when the
-    // program was built; the window shows the resource, as Explorer and the task bar do.
-    ::SendMessageW(window_, WM_SETICON, ICON_BIG,
-                   reinterpret_cast<LPARAM>(MainIcon(::GetSystemMetrics(SM_CXICON))));
-    ::SendMessageW(window_, WM_SETICON, ICON_SMALL,
-                   reinterpret_cast<LPARAM>(MainIcon(::GetSystemMetrics(SM_CXSMICON))));
+void Win32Window::SetIcon(const FrameView& icon) {
+    // At the sizes the system shows a window's icons in; an icon the system cannot make
+    // leaves the class's in its place.
+    HICON next_big = IconFromPicture(icon, ::GetSystemMetrics(SM_CXICON));
+    HICON next_small = IconFromPicture(icon, ::GetSystemMetrics(SM_CXSMICON));
+    ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(next_big));
+    ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(next_small));
+    // The window no longer shows the icons of an earlier call.
+    if (big_icon_) ::DestroyIcon(big_icon_);
+    if (small_icon_) ::DestroyIcon(small_icon_);
+    big_icon_ = next_big;
+    small_icon_ = next_small;
 }
 
 void Win32Window::Run() {
