@@ -4,12 +4,14 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bitmap.h"
+#include "icon_file.h"
 #include "native_window.h"
 #include "system.h"
 #include "unicode.h"
@@ -33,45 +35,24 @@ HICON MainIcon(int size) {
         ::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
 }
 
-// An icon showing `picture` (kBgrx32) at `size` pixels square, scaled by the system; null when
-// the system makes none. The caller destroys it.
+// An icon showing `picture` (kBgrx32) at `size` pixels square; null when the system makes
+// none, or the picture has more colours than an icon file holds. Made from the icon file the
+// build writes for the resource MAINICON, so that the system scales it as it scales that one.
 HICON IconFromPicture(const FrameView& picture, int size) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;  // negative: rows from the top
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP colour = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    // The mask's rows are padded to 16 bits; all zero, it lets every pixel of the colour show.
-    const std::vector<BYTE> clear(static_cast<std::size_t>((picture.width + 15) / 16 * 2) *
-                                  static_cast<std::size_t>(picture.height));
-    HBITMAP mask = ::CreateBitmap(picture.width, picture.height, 1, 1, clear.data());
-    HICON icon = nullptr;
-    if (colour && mask) {
-        const auto row_bytes = 4 * static_cast<std::size_t>(picture.width);
-        for (int y = 0; y < picture.height; ++y) {
-            auto* row = static_cast<BYTE*>(bits) + static_cast<std::size_t>(y) * row_bytes;
-            std::memcpy(row, picture.pixels + static_cast<std::size_t>(y) * picture.stride,
-                        row_bytes);
-            // The frame's fourth byte is 0, which an icon with an alpha channel would take for
-            // transparent: every pixel of the picture is opaque.
-            for (std::size_t i = 3; i < row_bytes; i += 4) row[i] = 0xFF;
-        }
-        ICONINFO parts{};
-        parts.fIcon = TRUE;
-        parts.hbmMask = mask;
-        parts.hbmColor = colour;
-        if (HICON whole = ::CreateIconIndirect(&parts)) {
-            icon = static_cast<HICON>(::CopyImage(whole, IMAGE_ICON, size, size, 0));
-            ::DestroyIcon(whole);
+    Bitmap bitmap(picture.width, picture.height, kWhite);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* pixel = picture.pixels + static_cast<std::size_t>(y) * picture.stride;
+        for (int x = 0; x < picture.width; ++x, pixel += 4) {
+            bitmap.set_pixel(x, y, {pixel[2], pixel[1], pixel[0]});
         }
     }
-    if (colour) ::DeleteObject(colour);
-    if (mask) ::DeleteObject(mask);
-    return icon;
+    std::vector<std::uint8_t> file;
+    if (!IconFile(bitmap, file).empty()) return nullptr;
+    // The image follows the file's directory: its header and one entry.
+    constexpr std::size_t kDirectorySize = 6 + 16;
+    return ::CreateIconFromResourceEx(file.data() + kDirectorySize,
+                                      static_cast<DWORD>(file.size() - kDirectorySize), TRUE,
+                                      0x00030000, size, size, LR_DEFAULTCOLOR);
 }
 
 // Nothing can go on without a window; say so on one line in the program's name.
