@@ -4,14 +4,10 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
-#include "bitmap.h"
-#include "icon_file.h"
 #include "native_window.h"
 #include "system.h"
 #include "unicode.h"
@@ -33,26 +29,6 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARA
 HICON MainIcon(int size) {
     return static_cast<HICON>(
         ::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
-}
-
-// An icon showing `picture` (kBgrx32) at `size` pixels square; null when the system makes
-// none, or the picture has more colours than an icon file holds. Made from the icon file the
-// build writes for the resource MAINICON, so that the system scales it as it scales that one.
-HICON IconFromPicture(const FrameView& picture, int size) {
-    Bitmap bitmap(picture.width, picture.height, kWhite);
-    for (int y = 0; y < picture.height; ++y) {
-        const std::uint8_t* pixel = picture.pixels + static_cast<std::size_t>(y) * picture.stride;
-        for (int x = 0; x < picture.width; ++x, pixel += 4) {
-            bitmap.set_pixel(x, y, {pixel[2], pixel[1], pixel[0]});
-        }
-    }
-    std::vector<std::uint8_t> file;
-    if (!IconFile(bitmap, file).empty()) return nullptr;
-    // The image follows the file's directory: its header and one entry.
-    constexpr std::size_t kDirectorySize = 6 + 16;
-    return ::CreateIconFromResourceEx(file.data() + kDirectorySize,
-                                      static_cast<DWORD>(file.size() - kDirectorySize), TRUE,
-                                      0x00030000, size, size, LR_DEFAULTCOLOR);
 }
 
 // Nothing can go on without a window; say so on one line in the program's name.
@@ -126,10 +102,6 @@ private:
 
     WindowEvents& events_;
     HWND window_ = nullptr;
-    // The icons SetIcon made, for Alt+Tab and the task bar (big) and the caption (small),
-    // kept until the window is gone. Null before: the class's icons show instead.
-    HICON big_icon_ = nullptr;
-    HICON small_icon_ = nullptr;
     // A character outside the Basic Multilingual Plane arrives as two messages: it runs
     // once, when its second half comes.
     Utf16Characters characters_;
@@ -172,8 +144,6 @@ Win32Window::~Win32Window() {
         ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         ::DestroyWindow(window_);
     }
-    if (big_icon_) ::DestroyIcon(big_icon_);
-    if (small_icon_) ::DestroyIcon(small_icon_);
 }
 
 LRESULT Win32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -246,18 +216,13 @@ void Win32Window::Paint() {
     ::EndPaint(window_, &paint);
 }
 
-void Win32Window::SetIcon(const FrameView& icon) {
-    // At the sizes the system shows a window's icons in; an icon the system cannot make
-    // leaves the class's in its place.
-    HICON next_big = IconFromPicture(icon, ::GetSystemMetrics(SM_CXICON));
-    HICON next_small = IconFromPicture(icon, ::GetSystemMetrics(SM_CXSMICON));
-    ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(next_big));
-    ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(next_small));
-    // The window no longer shows the icons of an earlier call.
-    if (big_icon_) ::DestroyIcon(big_icon_);
-    if (small_icon_) ::DestroyIcon(small_icon_);
-    big_icon_ = next_big;
-    small_icon_ = next_small;
+void Win32Window::SetIcon(const FrameView& /*icon*/) {
+    // The executable's icon resource MAINICON is this same drawing, made from it when the
+    // program was built; the window shows the resource, as Explorer and the task bar do.
+    ::SendMessageW(window_, WM_SETICON, ICON_BIG,
+                   reinterpret_cast<LPARAM>(MainIcon(::GetSystemMetrics(SM_CXICON))));
+    ::SendMessageW(window_, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(MainIcon(::GetSystemMetrics(SM_CXSMICON))));
 }
 
 void Win32Window::Run() {
