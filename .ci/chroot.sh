@@ -71,14 +71,13 @@ chroot_stamp() {
 
 # The processes whose root is ROOT (servers a test left, a watcher), ended: TERM, then KILL.
 chroot_end_processes() {
-    local root=$1 pid signal round
+    local root=$1 signal round
     root=$(realpath "$root")
     for signal in TERM KILL; do
         for round in 1 2 3 4 5 6 7 8 9 10; do
             local pids=()
-            for pid in /proc/[0-9]*; do
-                [ "$(readlink "$pid/root" 2>/dev/null)" = "$root" ] && pids+=("${pid#/proc/}")
-            done
+            mapfile -t pids < <(find /proc -mindepth 2 -maxdepth 2 -name root -lname "$root" \
+                2>/dev/null | cut -d/ -f3)
             [ ${#pids[@]} -gt 0 ] || return 0
             [ "$round" -gt 1 ] || kill "-$signal" "${pids[@]}" 2>/dev/null || true
             sleep 1
