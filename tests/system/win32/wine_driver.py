@@ -21,7 +21,7 @@ sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', 
 from reference import (CLIENT_SIZES, Failure, compare_pixels, crop_pixels, expect,  # noqa: E402
                        expect_equal, expect_trace, orbits_trace, png_rgb, read_file, size_text,
                        wait_until)
-from window_scenario import CannotDo, main, note, step  # noqa: E402
+from window_scenario import CannotDo, Skip, main, note, step  # noqa: E402
 from x_display import (XWindowDriver, keys, parent, run, window_info, x_tool,  # noqa: E402
                        xdotool)
 
@@ -30,6 +30,9 @@ from x_display import (XWindowDriver, keys, parent, run, window_info, x_tool,  #
 BOX_OUTPUTS = ('full', 'failing', 'tail', 'closed')
 # Where a prefix keeps its desktop: the name of the default one, and each one's size.
 EXPLORER_KEY = r'HKCU\Software\Wine\Explorer'
+# The Wine that drew docs/windows.png (tools/readme-pictures, on Debian 12): the frame around
+# the client area is Wine's own, and another version draws another.
+PICTURED_WINE = 'wine-8.0'
 
 
 
@@ -367,9 +370,11 @@ def screenshot(driver, output):
 
 def readme_picture(driver):
     """docs/windows.png is orbits.exe as Wine shows it today, not the X11 window's picture:
-    the size Windows reports for the window, frame included; the picture of three keys in the
-    client area, where Windows has it; and around it the frame Wine draws now, pixel for
-    pixel (its caption, icon, buttons and borders)."""
+    the picture of three keys in the client area; and, on the Wine that drew it, the size
+    Windows reports for the window, frame included, and around the client area the frame Wine
+    draws now, pixel for pixel (its caption, icon, buttons and borders). Another Wine draws
+    another frame (Debian 13's has a taller caption): there the client area is checked, and the
+    test is a skip that says the frame was not."""
     docs = os.path.join(os.environ['ORBITS_SOURCE_DIR'], 'docs')
     expect(read_file(os.path.join(docs, 'windows.png')) !=
            read_file(os.path.join(docs, 'orbits.png')),
@@ -379,15 +384,24 @@ def readme_picture(driver):
     x_tool('grab', driver.window, now_path)
     now = png_rgb(now_path)
     pictured = png_rgb(os.path.join(docs, 'windows.png'))
+    width, height = CLIENT_SIZES[96]
+    expected = os.path.join(driver.work, 'expected-3.png')
+    # Wine's frame has borders of one width left, right and below, and the caption above.
+    border = (pictured[0] - width) // 2
+    left, top = border, pictured[1] - height - border
+    compare_pixels(crop_pixels(pictured, (left, top, left + width, top + height)),
+                   png_rgb(expected), 'the client area of docs/windows.png')
+    wine = run(os.environ['WINE64'], '--version').split()[0]
+    if wine != PICTURED_WINE:
+        expect_equal(driver.close()[0], 0, 'the exit status')
+        raise Skip(f'docs/windows.png has the frame {PICTURED_WINE} draws, and this is {wine}: '
+                   'its client area is the program\'s, its frame and size were not compared')
     expect_equal(f'{pictured[0]} {pictured[1]}', said['outer_size'],
                  'the size of docs/windows.png, against the window\'s size Windows reports')
     outer = [int(part) for part in said['outer_corner'].split()]
     client = [int(part) for part in said['client_corner'].split()]
-    width, height = CLIENT_SIZES[96]
-    left, top = client[0] - outer[0], client[1] - outer[1]
-    expected = os.path.join(driver.work, 'expected-3.png')
-    compare_pixels(crop_pixels(pictured, (left, top, left + width, top + height)),
-                   png_rgb(expected), 'the client area of docs/windows.png')
+    expect_equal((left, top), (client[0] - outer[0], client[1] - outer[1]),
+                 'the client area\'s corner in docs/windows.png, against Wine\'s frame')
 
     # The frame: every pixel outside the client area, against the window Wine shows now.
     def frame(picture):
