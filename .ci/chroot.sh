@@ -60,6 +60,14 @@ chroot_as() {
         bash -c "cd /home/user/orbits && $command"
 }
 
+# chroot_apt_times ROOT: when each apt-get install in ROOT started and ended, and what it was
+# asked to install: how long each command's set took, apart from its builds.
+chroot_apt_times() {
+    echo "apt in $1:"
+    sed -n 's/^Start-Date: /  from /p; s/^End-Date: /  to   /p; s/^Commandline: /  /p' \
+        "$1/var/log/apt/history.log" 2>/dev/null || true
+}
+
 # chroot_stamp: standard input with the seconds since START (the first argument) before each
 # line, so that a long command's log shows how long each of its parts took.
 chroot_stamp() {
