@@ -97,15 +97,17 @@ web: | deps-web
 	@echo "The page: $(WEB_DIR)/orbits.html"
 
 # RealText against a reference on every value a run can report, then on 10^8 random doubles
-# of every binary exponent (minutes, every core; not in CI). VERIFY_ARGS passes options to
+# of every binary exponent (minutes, every core). VERIFY_LAST=K sweeps k = 0 ... K alone and
+# VERIFY_RANDOM=N checks N random doubles (CI's short run); VERIFY_ARGS passes options to
 # both, e.g. VERIFY_ARGS="--reference both" or VERIFY_ARGS="--threads 2".
 VERIFY_DIR := build/verify
 VERIFY_RANDOM ?= 100000000
+VERIFY_LAST ?=
 verify: | deps-verify
 	cmake -S . -B $(VERIFY_DIR) -DCMAKE_BUILD_TYPE=Release -DORBITS_VERIFY=ON -DORBITS_TESTS=OFF \
 		-DORBITS_BENCH=OFF -DORBITS_WINDOW=OFF
 	cmake --build $(VERIFY_DIR) -j $(JOBS) --target real-text-sweep
-	./$(VERIFY_DIR)/verify/real-text-sweep $(VERIFY_ARGS)
+	./$(VERIFY_DIR)/verify/real-text-sweep $(if $(VERIFY_LAST),--last $(VERIFY_LAST)) $(VERIFY_ARGS)
 	./$(VERIFY_DIR)/verify/real-text-sweep --random $(VERIFY_RANDOM) $(VERIFY_ARGS)
 
 # libFuzzer on RealText with AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.

@@ -9,7 +9,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', 'tests', 'system', 'web'))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', 'tests', 'system', 'canvas'))
 from browser import Page  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 

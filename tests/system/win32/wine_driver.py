@@ -19,14 +19,20 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', '..', 'support')]
 
 from reference import (CLIENT_SIZES, Failure, compare_pixels, crop_pixels, expect,  # noqa: E402
-                       expect_equal, expect_trace, orbits_trace, png_rgb, read_file, wait_until)
-from window_scenario import CannotDo, main, note, step  # noqa: E402
+                       expect_equal, expect_trace, orbits_trace, png_rgb, read_file, size_text,
+                       wait_until)
+from window_scenario import CannotDo, Skip, main, note, step  # noqa: E402
 from x_display import (XWindowDriver, keys, parent, run, window_info, x_tool,  # noqa: E402
                        xdotool)
 
 # Outputs whose failures show the box. The box gets the keyboard from a window manager, as on
 # a desktop; without one Wine would leave it with the main window.
 BOX_OUTPUTS = ('full', 'failing', 'tail', 'closed')
+# Where a prefix keeps its desktop: the name of the default one, and each one's size.
+EXPLORER_KEY = r'HKCU\Software\Wine\Explorer'
+# The Wine that drew docs/windows.png (tools/readme-pictures, on Debian 12): the frame around
+# the client area is Wine's own, and another version draws another.
+PICTURED_WINE = 'wine-8.0'
 
 
 
@@ -50,8 +56,9 @@ class WineDriver(XWindowDriver):
         # and start it (and its services) again, some two seconds, for the next.
         run(os.environ['WINESERVER'], '-p', quiet=True)
         self.told = set()
-        # The command that runs a Windows program: Wine, or Wine's desktop (use_desktop).
+        # The command that runs a Windows program; in Wine's desktop too (use_desktop).
         self.wine = [os.environ['WINE64']]
+        self.desktop = False
 
     def stop_wine(self):
         run(os.environ['WINESERVER'], '-k', check=False, quiet=True)
@@ -59,6 +66,10 @@ class WineDriver(XWindowDriver):
 
     def stop(self):
         super().stop()
+        if self.desktop:
+            # The prefix is shared: the next test starts without a desktop.
+            run(os.environ['WINE64'], 'reg', 'delete', EXPLORER_KEY, '/v', 'Desktop', '/f',
+                check=False, quiet=True, timeout=180)
         self.stop_wine()
 
     def command(self):
@@ -68,8 +79,17 @@ class WineDriver(XWindowDriver):
         """Runs the programs in a Wine desktop of `size`, where Wine manages the windows itself,
         as Windows does: an X server without a window manager keeps a window at the size it was
         mapped with, and a window manager keeps a window of fixed size from being maximized.
-        There the X window holds Wine's frame too."""
-        self.wine = [os.environ['WINE64'], 'explorer', f'/desktop=orbits,{size}']
+        There the X window holds Wine's frame too.
+        The desktop is the prefix's default (the registry's Explorer settings) rather than
+        `explorer /desktop=` before each command: started that way, a console program (start,
+        the probe) gets a console window of its own on Wine 10, which takes the keyboard from
+        the window under test as it opens; started from here, it has this process's standard
+        handles and no window."""
+        run(os.environ['WINE64'], 'reg', 'add', EXPLORER_KEY + r'\Desktops', '/v', 'orbits', '/d',
+            size, '/f', quiet=True, timeout=180)
+        run(os.environ['WINE64'], 'reg', 'add', EXPLORER_KEY, '/v', 'Desktop', '/d', 'orbits',
+            '/f', quiet=True, timeout=180)
+        self.desktop = True
 
     def box_report_name(self):
         return 'Z:' + self.box_report  # the drive Wine gives the whole file system
@@ -238,10 +258,37 @@ class WineDriver(XWindowDriver):
 
 def expect_client_picture(driver, keys, size):
     """The client area, inside the frame Wine's desktop draws, shows the picture of `keys` keys
-    on an image of `size`."""
-    client = [int(part) for part in driver.probe('window')['client_corner'].split()]
+    on an image of `size`. The X window begins at the window's outer corner, frame and all; a
+    maximized window has its frame's edges beyond the desktop's, and Wine 10 then shows the X
+    window at the desktop's corner, with as much of the frame and the client area beyond it as
+    the edge is wide: that much of the client area is not on the screen, and only what is, is
+    compared."""
+    said = driver.probe('window')
+    outer = [int(part) for part in said['outer_corner'].split()]
+    client = [int(part) for part in said['client_corner'].split()]
+    left, top = client[0] - outer[0], client[1] - outer[1]
     info = window_info(driver.window)
-    driver.expect_picture(keys, size, corner=(client[0] - info['x'], client[1] - info['y']))
+    width = min(size[0], info['width'] - left)
+    height = min(size[1], info['height'] - top)
+    expect(size[0] - width <= left and size[1] - height <= left,
+           f'the X window of {info["width"]} x {info["height"]} shows only {width} x {height} of '
+           f'the client area of {size_text(size)}')
+    if (width, height) == tuple(size):
+        driver.expect_picture(keys, size, corner=(left, top))
+        return
+    expected_path = os.path.join(driver.work, f'expected-{keys}.png')
+    orbits_trace(keys, size, expected_path)
+    expected = crop_pixels(png_rgb(expected_path), (0, 0, width, height))
+    shown_path = os.path.join(driver.work, 'shown.png')
+
+    def shown():
+        x_tool('grab', driver.window, shown_path)
+        return crop_pixels(png_rgb(shown_path), (left, top, left + width, top + height))
+    try:
+        wait_until(lambda: shown() == expected, 'the picture', 20)
+    except Failure:
+        compare_pixels(shown(), expected, f'the picture of {keys} keys, as far as it is shown')
+        raise
 
 
 def show_state(driver):
@@ -323,9 +370,11 @@ def screenshot(driver, output):
 
 def readme_picture(driver):
     """docs/windows.png is orbits.exe as Wine shows it today, not the X11 window's picture:
-    the size Windows reports for the window, frame included; the picture of three keys in the
-    client area, where Windows has it; and around it the frame Wine draws now, pixel for
-    pixel (its caption, icon, buttons and borders)."""
+    the picture of three keys in the client area; and, on the Wine that drew it, the size
+    Windows reports for the window, frame included, and around the client area the frame Wine
+    draws now, pixel for pixel (its caption, icon, buttons and borders). Another Wine draws
+    another frame (Debian 13's has a taller caption): there the client area is checked, and the
+    test is a skip that says the frame was not."""
     docs = os.path.join(os.environ['ORBITS_SOURCE_DIR'], 'docs')
     expect(read_file(os.path.join(docs, 'windows.png')) !=
            read_file(os.path.join(docs, 'orbits.png')),
@@ -335,15 +384,24 @@ def readme_picture(driver):
     x_tool('grab', driver.window, now_path)
     now = png_rgb(now_path)
     pictured = png_rgb(os.path.join(docs, 'windows.png'))
+    width, height = CLIENT_SIZES[96]
+    expected = os.path.join(driver.work, 'expected-3.png')
+    # Wine's frame has borders of one width left, right and below, and the caption above.
+    border = (pictured[0] - width) // 2
+    left, top = border, pictured[1] - height - border
+    compare_pixels(crop_pixels(pictured, (left, top, left + width, top + height)),
+                   png_rgb(expected), 'the client area of docs/windows.png')
+    wine = run(os.environ['WINE64'], '--version').split()[0]
+    if wine != PICTURED_WINE:
+        expect_equal(driver.close()[0], 0, 'the exit status')
+        raise Skip(f'docs/windows.png has the frame {PICTURED_WINE} draws, and this is {wine}: '
+                   'its client area is the program\'s, its frame and size were not compared')
     expect_equal(f'{pictured[0]} {pictured[1]}', said['outer_size'],
                  'the size of docs/windows.png, against the window\'s size Windows reports')
     outer = [int(part) for part in said['outer_corner'].split()]
     client = [int(part) for part in said['client_corner'].split()]
-    width, height = CLIENT_SIZES[96]
-    left, top = client[0] - outer[0], client[1] - outer[1]
-    expected = os.path.join(driver.work, 'expected-3.png')
-    compare_pixels(crop_pixels(pictured, (left, top, left + width, top + height)),
-                   png_rgb(expected), 'the client area of docs/windows.png')
+    expect_equal((left, top), (client[0] - outer[0], client[1] - outer[1]),
+                 'the client area\'s corner in docs/windows.png, against Wine\'s frame')
 
     # The frame: every pixel outside the client area, against the window Wine shows now.
     def frame(picture):

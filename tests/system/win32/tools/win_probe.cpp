@@ -100,6 +100,9 @@ int Window() {
                                                  : "normal");
     std::printf("enabled %s\n", YesNo(IsWindowEnabled(window)));
     std::printf("foreground %s\n", YesNo(GetForegroundWindow() == window));
+    // Which window has the keyboard instead, for a test that finds the keys went elsewhere.
+    HWND foreground = GetForegroundWindow();
+    std::printf("foreground_caption %s\n", foreground ? WindowText(foreground).c_str() : "");
     return 0;
 }
 
