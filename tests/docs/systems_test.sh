@@ -32,8 +32,9 @@ header=$(grep -m1 '^| | `' "$page" || true)
 same "platforms in its table's header" "$(grep -o '`[a-z0-9_]*`' <<<"$header" | tr -d '`')" \
     "$(folders src/system/platform)"
 toolkit_row=$(grep -m1 '^| the toolkit |' "$page" || true)
+# Each toolkit in the column of each platform it runs on, as `NAME`: what it is.
 same "toolkits in its table's row of toolkits" \
-    "$(grep -o '| `[a-z0-9_]*`' <<<"$toolkit_row" | tr -d '|` ')" "$(folders src/system/toolkit)"
+    "$(grep -o '`[a-z0-9_]*`:' <<<"$toolkit_row" | tr -d '`:')" "$(folders src/system/toolkit)"
 same "window drivers" "$(grep -o 'tests/system/[a-z0-9_]*/[a-z0-9_]*_driver\.py' "$page")" \
     "$(cd "$root" && find tests/system -mindepth 2 -maxdepth 2 -name '*_driver.py')"
 
