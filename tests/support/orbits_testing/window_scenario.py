@@ -125,7 +125,8 @@ WHITE = (255, 255, 255)
 
 
 class Driver:
-    """What the scenario asks of a system; the steps its `cannot_do` lists are never asked. `output` names where standard output goes:
+    """What the scenario asks of a system; the steps its `cannot_do` lists are never asked.
+    `output` names where standard output goes:
         file, pipe, null   a file, a pipe with a reader that keeps what comes, /dev/null
         page               the page's own trace (a page has no standard output)
         full               refuses every write from the first line on, as a full disk does
