@@ -9,5 +9,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 page=${1:-build/web/orbits.html}
 loads=${2:-20}
 [ -f "$page" ] || { echo "web.sh: $page is missing; run make web first" >&2; exit 1; }
-# Debian's python3, for which python3-selenium is installed.
-exec /usr/bin/python3 -B "$here/web_bench.py" "$page" "$loads"
+# Debian's python3, for which python3-selenium is installed; the browser is the tests' own
+# (tests/support/orbits_testing).
+PYTHONPATH=$here/../tests/support exec /usr/bin/python3 -B "$here/web_bench.py" "$page" "$loads"

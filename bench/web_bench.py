@@ -9,9 +9,8 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', 'tests', 'system', 'canvas'))
-from browser import Page  # noqa: E402
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from orbits_testing.browser import Page
+from selenium.webdriver.common.action_chains import ActionChains
 
 KEYS_PER_BATCH = 1000
 BATCHES = 5

@@ -6,25 +6,65 @@
 #
 # Both are chosen here and nowhere else, by ORBITS_PLATFORM and ORBITS_TOOLKIT, which follow
 # the compiler unless the command line sets them: emscripten builds for the browser, a Windows
-# toolchain for Windows, any other compiler for Linux. A program takes its two backends from
-# orbits_use_backends below; one that leaves them out stops the configure step, naming what it
-# lacks.
-
-if(EMSCRIPTEN)
-    set(default_platform browser)
-    set(default_toolkit canvas)
-elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
-    set(default_platform win32)
-    set(default_toolkit win32)
-else()
-    set(default_platform linux)
-    set(default_toolkit fltk)
-endif()
-set(ORBITS_PLATFORM ${default_platform} CACHE STRING "The platform backend, src/system/platform/NAME")
-set(ORBITS_TOOLKIT ${default_toolkit} CACHE STRING "The window backend, src/system/toolkit/NAME")
+# toolchain for Windows, any other compiler for Linux. Each backend says for which compiler it
+# is the default, in its folder's default.cmake (see orbits_default_backend below). A program
+# takes its two backends from orbits_use_backends below; one that leaves them out stops the
+# configure step, naming what it lacks.
 
 # Found from this file: the build tools of a cross build include it from a project of their own.
 get_filename_component(ORBITS_SYSTEM_DIR ${CMAKE_CURRENT_LIST_DIR}/../src/system ABSOLUTE)
+
+# orbits_default_backend(KIND OUT): the backend of KIND (platform or toolkit) that this build's
+# compiler makes by default. A backend that is some compiler's default says so in
+# KIND/NAME/default.cmake, which sets `default` to ON when this build's compiler is its own
+# (EMSCRIPTEN, CMAKE_SYSTEM_NAME, ...), or to FALLBACK when it takes every compiler that no
+# other backend claims; a backend that is nobody's default (memory) has no such file. Two
+# claims of one compiler stop the configure step, naming both.
+function(orbits_default_backend kind out)
+    file(GLOB claims RELATIVE ${ORBITS_SYSTEM_DIR}/${kind} CONFIGURE_DEPENDS
+        ${ORBITS_SYSTEM_DIR}/${kind}/*/default.cmake)
+    set(own)
+    set(fallback)
+    foreach(claim IN LISTS claims)
+        get_filename_component(name ${claim} DIRECTORY)
+        set(default OFF)
+        include(${ORBITS_SYSTEM_DIR}/${kind}/${claim})
+        if(default STREQUAL "FALLBACK")
+            list(APPEND fallback ${name})
+        elseif(default)
+            list(APPEND own ${name})
+        endif()
+    endforeach()
+    foreach(chosen IN ITEMS own fallback)
+        list(LENGTH ${chosen} count)
+        if(count GREATER 1)
+            list(JOIN ${chosen} " and " names)
+            message(FATAL_ERROR "The ${kind}s ${names} each claim to be the default for this "
+                                "compiler (${kind}/NAME/default.cmake): at most one may")
+        endif()
+    endforeach()
+    if(own)
+        set(${out} ${own} PARENT_SCOPE)
+    elseif(fallback)
+        set(${out} ${fallback} PARENT_SCOPE)
+    else()
+        string(TOUPPER ${kind} option)
+        message(FATAL_ERROR "No ${kind} is the default for this compiler: name one with "
+                            "-DORBITS_${option}=NAME")
+    endif()
+endfunction()
+
+# The defaults are looked for only where nothing (the command line, the cache, a project that
+# includes this file) names the backend.
+if(NOT DEFINED ORBITS_PLATFORM)
+    orbits_default_backend(platform default_platform)
+endif()
+if(NOT DEFINED ORBITS_TOOLKIT)
+    orbits_default_backend(toolkit default_toolkit)
+endif()
+set(ORBITS_PLATFORM "${default_platform}" CACHE STRING "The platform backend, src/system/platform/NAME")
+set(ORBITS_TOOLKIT "${default_toolkit}" CACHE STRING "The window backend, src/system/toolkit/NAME")
+
 file(GLOB platforms LIST_DIRECTORIES true RELATIVE ${ORBITS_SYSTEM_DIR}/platform
     ${ORBITS_SYSTEM_DIR}/platform/*)
 file(GLOB toolkits LIST_DIRECTORIES true RELATIVE ${ORBITS_SYSTEM_DIR}/toolkit

@@ -4,7 +4,10 @@
 #   - a platform or a toolkit with no folder;
 #   - a toolkit on a platform it does not run on;
 #   - a program that links the shared code and names no backend (a copy of the tree where
-#     orbits-trace forgets orbits_use_backends).
+#     orbits-trace forgets orbits_use_backends);
+#   - two backends that each claim to be the default for the compiler (a copy of the tree
+#     where the in-memory platform claims every compiler no other platform does, as Linux's).
+# The folders the sentences name are those under src/system, as they are.
 #   backend_choice_test.sh ROOT WORK
 set -euo pipefail
 root=${1:?usage: backend_choice_test.sh ROOT WORK}
@@ -30,11 +33,23 @@ expect_refusal() {
     fi
 }
 
+# folders KIND: the backends of KIND as the configure step names them, in CMake's order.
+folders() {
+    find "$root/src/system/$1" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | LC_ALL=C sort |
+        paste -sd, - | sed 's/,/, /g'
+}
+platforms=$(folders platform)
+toolkits=$(folders toolkit)
+[ -n "$platforms" ] && [ -n "$toolkits" ] || {
+    echo "FAIL: no backend folders under $root/src/system"
+    exit 1
+}
+
 expect_refusal no_platform_folder \
-    "ORBITS_PLATFORM is 'beos', which names no platform backend: src/system/platform holds browser, linux, memory, win32" \
+    "ORBITS_PLATFORM is 'beos', which names no platform backend: src/system/platform holds $platforms" \
     "$root" -DORBITS_PLATFORM=beos
 expect_refusal no_toolkit_folder \
-    "ORBITS_TOOLKIT is 'motif', which names no window backend: src/system/toolkit holds canvas, fltk, memory, win32" \
+    "ORBITS_TOOLKIT is 'motif', which names no window backend: src/system/toolkit holds $toolkits" \
     "$root" -DORBITS_TOOLKIT=motif
 expect_refusal toolkit_on_another_platform \
     "The window backend 'win32' runs on win32, not on the platform 'linux'" \
@@ -51,6 +66,17 @@ if grep -q 'orbits_use_backends(orbits-trace ' "$copy/src/CMakeLists.txt"; then
 fi
 expect_refusal program_without_backend \
     "The program orbits-trace links the shared code but names no platform backend" \
+    "$copy" -DORBITS_WINDOW=OFF
+
+# A copy (with orbits-trace's backends again) where a second platform claims what Linux does.
+cp "$root/src/CMakeLists.txt" "$copy/src/CMakeLists.txt"
+grep -qx 'set(default FALLBACK)' "$copy/src/system/platform/linux/default.cmake" || {
+    echo "FAIL: the Linux platform no longer takes the compilers no other platform claims"
+    exit 1
+}
+echo 'set(default FALLBACK)' >"$copy/src/system/platform/memory/default.cmake"
+expect_refusal two_default_platforms \
+    "The platforms linux and memory each claim to be the default for this compiler" \
     "$copy" -DORBITS_WINDOW=OFF
 
 rm -rf "$work"

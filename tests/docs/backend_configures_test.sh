@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# One system that docs/systems.md offers configures as docs/building.md and the pages of each
-# system say: the default for Linux, the in-memory platform and toolkit with the tests on, the
-# Windows toolchain files, and emscripten's emcmake for the page; the build then runs on that
-# system's platform. A system whose compilers this machine lacks is skipped (status 77), with
-# what it needs.
+# One platform under src/system/platform configures as docs/building.md and the pages of each
+# system say, and the build then runs on that platform: the Windows toolchain files and
+# emscripten's emcmake for the two a cross compiler builds; the machine's own system (Linux)
+# with no option at all, as its default; any other platform, as the in-memory one, named on
+# the command line, with the toolkit of its name where there is one, the tests on. A system
+# whose compilers this machine lacks is skipped (status 77), with what it needs.
 #   backend_configures_test.sh SOURCE_DIR WORK_DIR BACKEND
 set -euo pipefail
 source_dir=${1:?usage: backend_configures_test.sh SOURCE_DIR WORK_DIR BACKEND}
@@ -14,12 +15,11 @@ build=$work/$backend
 rm -rf "$build"
 mkdir -p "$work"
 log=$work/$backend.log
+[ -d "$source_dir/src/system/platform/$backend" ] || {
+    echo "FAIL: src/system/platform has no folder $backend"
+    exit 1
+}
 case $backend in
-linux) configure=(cmake -S "$source_dir" -B "$build") ;;
-memory)
-    configure=(cmake -S "$source_dir" -B "$build" -DORBITS_PLATFORM=memory
-        -DORBITS_TOOLKIT=memory)
-    ;;
 win32)
     command -v x86_64-w64-mingw32-g++-posix >/dev/null || {
         echo "SKIP: no mingw-w64 compiler for x86-64 (tools/install-deps windows installs it)"
@@ -35,9 +35,12 @@ browser)
     }
     configure=(emcmake cmake -S "$source_dir" -B "$build")
     ;;
+"$(uname -s | tr '[:upper:]' '[:lower:]')") configure=(cmake -S "$source_dir" -B "$build") ;;
 *)
-    echo "FAIL: docs/systems.md names a backend '$backend' this test does not know how to configure"
-    exit 1
+    configure=(cmake -S "$source_dir" -B "$build" -DORBITS_PLATFORM="$backend")
+    if [ -d "$source_dir/src/system/toolkit/$backend" ]; then
+        configure+=(-DORBITS_TOOLKIT="$backend")
+    fi
     ;;
 esac
 if ! "${configure[@]}" >"$log" 2>&1; then

@@ -16,18 +16,14 @@ import subprocess
 import sys
 from fractions import Fraction
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', '..', 'support')]
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
-from selenium.webdriver.common.by import By  # noqa: E402
-from selenium.webdriver.common.keys import Keys  # noqa: E402
-
-from browser import Page  # noqa: E402
-from reference import (Failure, compare_pixels, expect, expect_equal, expect_trace,  # noqa: E402
-                       orbits_trace, png_rgb, sha256, wait_until)
-from web_test import (LAYOUT, SCREENS, expect_no_violations, expected_picture,  # noqa: E402
-                      tap)
+from orbits_testing.browser import Page
+from orbits_testing.reference import (Failure, compare_pixels, expect, expect_equal,
+                                      expect_trace, orbits_trace, png_rgb, sha256, wait_until)
+from web_test import LAYOUT, SCREENS, expect_no_violations, expected_picture, tap
 
 SHOWN_ROWS = 1000  # the most rows the explorer's table shows (kExplorerRows in page.js)
 

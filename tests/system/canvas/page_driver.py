@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The window scenario (tests/e2e/window_scenario.py) on the page: orbits.html in real headless
+"""The window scenario (orbits_testing.window_scenario) on the page: orbits.html in real headless
 Chromium, typed into through chromedriver (python3-selenium), its canvas read back pixel for
 pixel.
 
@@ -11,16 +11,13 @@ import os
 import re
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', '..', 'support')]
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
-from selenium.webdriver.common.keys import Keys  # noqa: E402
-
-from browser import Page  # noqa: E402
-from reference import (CLIENT_SIZES, compare_pixels, expect, expect_equal,  # noqa: E402
-                       orbits_trace, png_rgb, size_text, wait_until)
-from window_scenario import CannotDo, Driver, main, note  # noqa: E402
+from orbits_testing.browser import Page
+from orbits_testing.reference import (CLIENT_SIZES, compare_pixels, expect, expect_equal,
+                                      orbits_trace, png_rgb, size_text, wait_until)
+from orbits_testing.window_scenario import CannotDo, Driver, main, note
 
 SHOWN_LINES = 500  # the console shows the last 500 lines
 MAPS = ['half-turn', 'doubling', 'shift']  # the map of the next run after 0, 1, 2 runs
@@ -69,7 +66,19 @@ def actions(page):
 
 
 class PageDriver(Driver):
-    system = 'page'
+    cannot_do = {
+        'caption': 'a page has no caption bar; its title is the program\'s name',
+        'placement': 'the page lays its canvas out itself',
+        'minimize_restore': 'a page is not minimized',
+        'close': 'a page ends with its tab, and reports no exit status',
+        'key_ctrl_tab': 'the browser keeps Ctrl+Tab, to switch tabs',
+        'key_ctrl_alt_a': 'a browser gives a page no text for Ctrl+Alt+letter',
+        'tail_fails': 'a page is never closed by the program: no tail is written at the end',
+        'stdout_closed': 'a page has no standard output to close',
+    }
+    # A page has no standard output: its program writes the trace into the page's own.
+    trace_outputs = ('page',)
+    skip_count = 8
     # The page takes the trace a whole line at a time.
     block_size = 1
     failing_prefix = (1023, 'room for 1024 bytes takes 33 whole lines of 31 bytes')

@@ -15,19 +15,18 @@ import re
 import subprocess
 import sys
 
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+from orbits_testing.browser import Page
+from orbits_testing.reference import (RUN_BYTES, Failure, compare_pixels, crop_pixels, expect,
+                                      expect_equal, expect_trace, orbits_trace, png_rgb, sha256,
+                                      start_orbits_trace, wait_until)
+from orbits_testing.window_scenario import DOUBLING_FROM_3, HALF_TURN_FROM_2
+from page_driver import INSTALL_FAULT, SHOWN_LINES
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', '..', 'support')]
-
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
-from selenium.webdriver.common.by import By  # noqa: E402
-from selenium.webdriver.common.keys import Keys  # noqa: E402
-
-from browser import Page  # noqa: E402
-from page_driver import INSTALL_FAULT, SHOWN_LINES  # noqa: E402
-from reference import (RUN_BYTES, Failure, compare_pixels, crop_pixels, expect,  # noqa: E402
-                       expect_equal, expect_trace, orbits_trace, png_rgb, sha256,
-                       start_orbits_trace, wait_until)
-from window_scenario import DOUBLING_FROM_3, HALF_TURN_FROM_2  # noqa: E402
 
 
 def expected_picture(page, keys, size=None):

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The window scenario (tests/e2e/window_scenario.py) on the X11 window: the program under a
+"""The window scenario (orbits_testing.window_scenario) on the X11 window: the program under a
 virtual X server of the test's own, without a window manager, typed into with xdotool; and
 what only this window does or meets (the cases below), and the Linux platform's cases of the
-window program (tests/system/linux/linux_cases.py).
+window program (orbits_testing.linux_cases).
 
     x11_driver.py CASE [ARGUMENT...]
     x11_driver.py --list        this driver's own cases, as ctest runs them
@@ -16,23 +16,28 @@ import signal
 import subprocess
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', '..', 'support'),
-                os.path.join(HERE, '..', 'linux')]
+from orbits_testing import linux_cases
+from orbits_testing.reference import CLIENT_SIZES, Failure, expect, expect_equal, expect_trace
+from orbits_testing.reference import compare_pixels, png_rgb
+from orbits_testing.reference import orbits_trace, read_file, size_text, wait_until
+from orbits_testing.window_scenario import CannotDo, main, step
+from orbits_testing.x_display import (XWindowDriver, keys, parent, run, window_info, x_tool,
+                                      xdotool)
 
-import linux_cases  # noqa: E402
-from reference import CLIENT_SIZES, Failure, expect, expect_equal, expect_trace  # noqa: E402
-from reference import compare_pixels, png_rgb  # noqa: E402
-from reference import orbits_trace, read_file, size_text, wait_until  # noqa: E402
-from window_scenario import CannotDo, main, step  # noqa: E402
-from x_display import XWindowDriver, keys, parent, run, window_info, x_tool, xdotool  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The keysyms of the characters beyond ASCII that the key table types.
 KEYSYMS = {'é': 'eacute', '€': 'EuroSign', '😀': 'U1F600', '´': 'dead_acute'}
 
 
 class X11Driver(XWindowDriver):
-    system = 'x11'
+    cannot_do = {
+        'key_input_method': 'no input method runs on the test\'s X server',
+        'key_held': 'the test\'s X server repeats no key: how often a held key repeats would '
+                    'be up to the scheduler',
+    }
+    trace_outputs = ('file', 'pipe', 'null')
+    skip_count = 2
     # 1200 pixels at 96 or 120 dpi are a whole number of millimetres, so the screen measures
     # exactly its dpi.
     screens = {96: '1280x1024x24', 120: '1600x1200x24'}

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The window scenario (tests/e2e/window_scenario.py) on the Windows window: orbits.exe under
+"""The window scenario (orbits_testing.window_scenario) on the Windows window: orbits.exe under
 Wine, on a virtual X server of the test's own, typed into with xdotool, and asked with the probe
 (orbits-win-probe.exe) what Windows knows of its windows.
 
@@ -15,15 +15,12 @@ import os
 import signal
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, '..', '..', 'e2e'), os.path.join(HERE, '..', '..', 'support')]
-
-from reference import (CLIENT_SIZES, Failure, compare_pixels, crop_pixels, expect,  # noqa: E402
-                       expect_equal, expect_trace, orbits_trace, png_rgb, read_file, size_text,
-                       wait_until)
-from window_scenario import CannotDo, Skip, main, note, step  # noqa: E402
-from x_display import (XWindowDriver, keys, parent, run, window_info, x_tool,  # noqa: E402
-                       xdotool)
+from orbits_testing.reference import (CLIENT_SIZES, Failure, compare_pixels, crop_pixels,
+                                      expect, expect_equal, expect_trace, orbits_trace, png_rgb,
+                                      read_file, size_text, wait_until)
+from orbits_testing.window_scenario import CannotDo, Skip, main, note, step
+from orbits_testing.x_display import (XWindowDriver, keys, parent, run, window_info, x_tool,
+                                      xdotool)
 
 # Outputs whose failures show the box. The box gets the keyboard from a window manager, as on
 # a desktop; without one Wine would leave it with the main window.
@@ -42,7 +39,16 @@ def utf16_units(character):
 
 
 class WineDriver(XWindowDriver):
-    system = 'wine'
+    cannot_do = {
+        'key_ctrl_tab': 'Windows types no character for Ctrl+Tab',
+        'key_ctrl_alt_a': 'Ctrl+Alt is AltGr on Windows, and the US layout has no AltGr+A',
+        'key_dead_key': 'a dead key needs a keysym that Wine\'s keyboard layout lacks',
+        'key_input_method': 'no input method runs under Wine here',
+        'key_held': 'the test\'s X server repeats no key: how often a held key repeats would '
+                    'be up to the scheduler',
+    }
+    trace_outputs = ('file', 'pipe', 'null')
+    skip_count = 5
     failing_prefix = (0, 'a pipe whose reader has gone takes nothing')
 
     def __init__(self):

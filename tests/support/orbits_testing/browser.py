@@ -7,14 +7,12 @@ own, and loads the page from its file URL."""
 import base64
 import os
 import shutil
-import sys
 import tempfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
-from reference import Failure, wait_until  # noqa: E402
+from .reference import Failure, wait_until
 
 CHROMIUM = '/usr/bin/chromium'
 CHROMEDRIVER = '/usr/bin/chromedriver'

@@ -2,19 +2,18 @@
 XWindowDriver; the X11 window's x11_driver.py runs them): standard output on a terminal, the
 faults of standard output a user meets, a file system that fills up, and memcheck. Needs
 ORBITS, ORBITS_TRACE, X_TOOL and PTY_RUN in the environment, and VALGRIND_ORBITS and
-VALGRIND_ORBITS_TRACE (the programs built without sanitizers) for memcheck."""
+VALGRIND_ORBITS_TRACE (the programs built without sanitizers) for memcheck, with
+VALGRIND_SUPPRESSIONS, the file of what the libraries under the window's toolkit lose."""
 
 import os
 import signal
 import subprocess
 import tempfile
 
-from reference import (Failure, expect, expect_equal, expect_trace, orbits_trace, read_file,
-                       wait_until)
-from window_scenario import Skip, step
-from x_display import keys, x_tool
-
-HERE = os.path.dirname(os.path.abspath(__file__))
+from .reference import (Failure, expect, expect_equal, expect_trace, orbits_trace, read_file,
+                        wait_until)
+from .window_scenario import Skip, step
+from .x_display import keys, x_tool
 
 
 def stdout_terminal(driver):
@@ -210,7 +209,7 @@ def valgrind(driver):
     # 99 only ever means a memcheck error: the programs' own statuses are 0, 1 and 2.
     memcheck = ['valgrind', '--tool=memcheck', '--error-exitcode=99', '--leak-check=full',
                 '--errors-for-leak-kinds=definite', '--show-leak-kinds=definite',
-                f'--suppressions={os.path.join(HERE, "valgrind.supp")}']
+                f'--suppressions={os.environ["VALGRIND_SUPPRESSIONS"]}']
 
     def expect_clean(log, expected, actual):
         said = read_file(log).decode('utf-8', 'replace')

@@ -13,8 +13,8 @@ import subprocess
 import tempfile
 import time
 
-from reference import CLIENT_SIZES, Failure, expect, orbits_trace, size_text, wait_until
-from window_scenario import CannotDo, Driver
+from .reference import CLIENT_SIZES, Failure, expect, orbits_trace, size_text, wait_until
+from .window_scenario import CannotDo, Driver
 
 
 def run(*command, check=True, timeout=30, quiet=False, text_in=None):

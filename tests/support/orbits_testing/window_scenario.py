@@ -21,29 +21,35 @@ with the program closed (status 0 unless the case says otherwise). A check that 
 not happen ends with one more key that must run, then the exact trace or picture.
 
 A driver (see Driver) types in its system's own way, and says where it does something another
-way. What a system cannot do at all is written in one table, CANNOT_DO: the scenario leaves
-those steps out of its cases, and each is a case of its own that ends as a skip with its
-reason (SKIP_STATUS), so that ctest counts it as skipped, never as passed.
+way. What its system cannot do at all it declares itself, beside what it writes the trace to
+and how many steps it skips (Driver.cannot_do, trace_outputs, skip_count): the scenario leaves
+those steps out of its cases, and each is a case of its own that ends as a skip with its reason
+(SKIP_STATUS), so that ctest counts it as skipped, never as passed. A system's name is its
+driver's file name before _driver.py (x11_driver.py: x11).
 
 A driver may add cases of its own, for what only its system does or meets; they run as the
 scenario's do, and `DRIVER --list` lists them.
 
-    window_scenario.py --list SYSTEM    the cases on SYSTEM, one a line: the test's name and
-                                        the driver's arguments (for CMake)
-    window_scenario.py check            the table against the counts written beside it"""
+    python3 -m orbits_testing.window_scenario --list DRIVER     the scenario's cases on the
+                                        driver's system, one a line: the test's name and the
+                                        driver's arguments (for CMake)
+    python3 -m orbits_testing.window_scenario check DRIVER...   each driver's skips against
+                                        the count it declares beside them"""
 
+import ast
+import os
 import re
 import signal
 import sys
 import traceback
 
-from reference import (CLIENT_SIZES, RUN_BYTES, Failure, expect, expect_equal, expect_trace,
+from .reference import (CLIENT_SIZES, RUN_BYTES, Failure, expect, expect_equal, expect_trace,
                        orbits_trace, size_text, wait_until)
 
 
 class CannotDo(Exception):
-    """A driver asked for something its system cannot do that CANNOT_DO does not list: a
-    failure, since a step left out must be in the table."""
+    """A driver asked for something its system cannot do that its cannot_do does not list: a
+    failure, since a step left out must be declared."""
 
 
 class Skip(Exception):
@@ -51,42 +57,11 @@ class Skip(Exception):
     say): a skip with its reason, never a pass."""
 
 
-# What each system cannot do, by step, and why. The scenario leaves a step of this table out
-# of every case that has it (saying so); window_scenario.cmake registers the step as the case
-# SYSTEM_skipped_STEP, which ends with SKIP_STATUS and the reason. A step is a case's name, a
-# key table row's `step`, or one of caption, placement, minimize_restore and close.
-CANNOT_DO = {
-    'x11': {
-        'key_input_method': 'no input method runs on the test\'s X server',
-        'key_held': 'the test\'s X server repeats no key: how often a held key repeats would '
-                    'be up to the scheduler',
-    },
-    'wine': {
-        'key_ctrl_tab': 'Windows types no character for Ctrl+Tab',
-        'key_ctrl_alt_a': 'Ctrl+Alt is AltGr on Windows, and the US layout has no AltGr+A',
-        'key_dead_key': 'a dead key needs a keysym that Wine\'s keyboard layout lacks',
-        'key_input_method': 'no input method runs under Wine here',
-        'key_held': 'the test\'s X server repeats no key: how often a held key repeats would '
-                    'be up to the scheduler',
-    },
-    'page': {
-        'caption': 'a page has no caption bar; its title is the program\'s name',
-        'placement': 'the page lays its canvas out itself',
-        'minimize_restore': 'a page is not minimized',
-        'close': 'a page ends with its tab, and reports no exit status',
-        'key_ctrl_tab': 'the browser keeps Ctrl+Tab, to switch tabs',
-        'key_ctrl_alt_a': 'a browser gives a page no text for Ctrl+Alt+letter',
-        'tail_fails': 'a page is never closed by the program: no tail is written at the end',
-        'stdout_closed': 'a page has no standard output to close',
-    },
-}
-# Where each system's program writes the key table's trace: standard output of three kinds,
-# or the page's own trace, since a page has no standard output.
-TRACE_OUTPUTS = {'x11': ('file', 'pipe', 'null'), 'wine': ('file', 'pipe', 'null'),
-                 'page': ('page',)}
-# How many steps each system skips. A step that joins the table is a check lost on that
-# system: `check` fails until this count says it was meant.
-SKIP_COUNTS = {'x11': 2, 'wine': 5, 'page': 8}
+# The steps a driver may declare it cannot do, besides the cases (CASES) and the key table's
+# rows (Row.step): the parts of a case that a system may lack.
+CASE_PARTS = ('caption', 'placement', 'minimize_restore', 'close')
+# What a driver declares of its system, each a literal in its class (see Driver).
+DECLARED = ('cannot_do', 'trace_outputs', 'skip_count')
 
 # The exit status of a case that is a skip (ctest's SKIP_RETURN_CODE), as automake's.
 SKIP_STATUS = 77
@@ -102,7 +77,7 @@ class Row:
       ('held', LETTER, REPEATS)      a letter held until the keyboard repeated it
     `focus`, where given, is where the keyboard is afterwards: 'moved' to a control of the
     window's system where it has one (Tab is the system's), 'back' on the picture. `step`
-    names the row where CANNOT_DO has it."""
+    names the row where a driver's cannot_do has it."""
 
     def __init__(self, name, strokes, runs, focus=None, step=None):
         self.name, self.strokes, self.runs, self.focus = name, strokes, runs, focus
@@ -150,8 +125,8 @@ WHITE = (255, 255, 255)
 
 
 class Driver:
-    """What the scenario asks of a system; the steps CANNOT_DO lists for its `system` are
-    never asked. `output` names where standard output goes:
+    """What the scenario asks of a system; the steps its `cannot_do` lists are never asked.
+    `output` names where standard output goes:
         file, pipe, null   a file, a pipe with a reader that keeps what comes, /dev/null
         page               the page's own trace (a page has no standard output)
         full               refuses every write from the first line on, as a full disk does
@@ -167,8 +142,20 @@ class Driver:
     failing_prefix = (0, None)
     # Standard output takes the trace in blocks of this many bytes while the program runs.
     block_size = 128
-    # The system's name in CANNOT_DO.
-    system = None
+    # What the system cannot do, by step, and why: a case's name, a key table row's `step`, or
+    # one of CASE_PARTS. The scenario leaves each such step out of every case that has it
+    # (saying so); window_scenario.cmake registers the step as the case PREFIX_skipped_STEP,
+    # which ends with SKIP_STATUS and the reason.
+    cannot_do = None
+    # Where the program writes the key table's trace, each a case keys_stdout_OUTPUT: file,
+    # pipe and null, or page alone for the page's own trace (`keys`).
+    trace_outputs = None
+    # How many steps cannot_do lists. A step that joins it is a check lost on the system:
+    # `check` fails until this count says it was meant.
+    skip_count = None
+    # These three are literals in the driver's own class: CMake lists the cases at configure,
+    # where the modules a driver imports (a browser's, say) may be missing, so the scenario
+    # reads them from the driver's source (declarations) rather than importing it.
 
     def start(self, output, dpi=96):
         """Starts the program with standard output on `output`, on a screen of `dpi`, and
@@ -305,7 +292,7 @@ def note(text):
 def cannot(driver, step, what):
     """Whether `driver`'s system cannot do `step`, which this case then leaves out, saying so;
     the step's own case is the skip that ctest counts."""
-    reason = CANNOT_DO[driver.system].get(step)
+    reason = driver.cannot_do.get(step)
     if reason is not None:
         note(f'left out, the skipped case *_skipped_{step}: {what}: {reason}')
     return reason is not None
@@ -562,14 +549,45 @@ CASES = {name[len('case_'):]: function for name, function in globals().items()
          if name.startswith('case_')}
 
 
-def case_list(system):
-    """The scenario's cases on `system` as (test name, the driver's arguments): every case it
-    can run, then skipped_STEP for each step it cannot do."""
+def system_name(driver_path):
+    """A system's name, from its driver's file name: x11 for x11_driver.py."""
+    name = os.path.basename(driver_path)
+    if not name.endswith('_driver.py'):
+        raise ValueError(f'{driver_path} is not named SYSTEM_driver.py')
+    return name[:-len('_driver.py')]
+
+
+def declarations(driver_path):
+    """What the driver in `driver_path` declares of its system (DECLARED), by name, read from
+    the source of the one class there that declares all of them."""
+    with open(driver_path, encoding='utf-8') as source:
+        tree = ast.parse(source.read(), driver_path)
+    found = {}
+    for node in tree.body:
+        if not isinstance(node, ast.ClassDef):
+            continue
+        for statement in node.body:
+            if (isinstance(statement, ast.Assign) and len(statement.targets) == 1 and
+                    isinstance(statement.targets[0], ast.Name) and
+                    statement.targets[0].id in DECLARED):
+                found.setdefault(node.name, {})[statement.targets[0].id] = ast.literal_eval(
+                    statement.value)
+    drivers = [values for values in found.values() if set(values) == set(DECLARED)]
+    if len(drivers) != 1:
+        raise ValueError(f'{driver_path}: {len(drivers)} classes declare {", ".join(DECLARED)} '
+                         f'as literals, not one')
+    return drivers[0]
+
+
+def case_list(declared):
+    """The scenario's cases on a system that declares `declared` (declarations), as (test
+    name, the driver's arguments): every case it can run, then skipped_STEP for each step it
+    cannot do."""
     cases = [(f'geometry_{dpi}dpi', ['geometry', str(dpi)]) for dpi in CLIENT_SIZES]
     cases += [('keys' if output == 'page' else f'keys_stdout_{output}', ['keys', output])
-              for output in TRACE_OUTPUTS[system]]
+              for output in declared['trace_outputs']]
     cases += [(name, [name]) for name in CASES if name not in ('geometry', 'keys')]
-    skipped = CANNOT_DO[system]
+    skipped = declared['cannot_do']
     return ([case for case in cases if case[1][0] not in skipped] +
             [(f'skipped_{step}', ['cannot', step]) for step in skipped])
 
@@ -579,9 +597,9 @@ def print_cases(cases):
         print(' '.join([name, *arguments]))
 
 
-def skip(system, step):
+def skip(system, cannot_do, step):
     """The case of a step that `system` cannot do: says why, and ends as a skip."""
-    reason = CANNOT_DO[system].get(step)
+    reason = cannot_do.get(step)
     if reason is None:
         print(f'FAIL: {system} does not skip {step}: run it as a case', file=sys.stderr)
         return 1
@@ -589,18 +607,21 @@ def skip(system, step):
     return SKIP_STATUS
 
 
-def check_table():
-    """The table of what each system skips against the counts written beside it."""
-    steps = {row.step for row in KEY_TABLE if row.step} | set(CASES) | {
-        'caption', 'placement', 'minimize_restore', 'close'}
-    problems = [f'{system} skips {len(skipped)} steps, SKIP_COUNTS says {SKIP_COUNTS.get(system)}'
-                for system, skipped in CANNOT_DO.items() if len(skipped) != SKIP_COUNTS.get(system)]
-    problems += [f'{system} skips {step}, which no case has'
-                 for system, skipped in CANNOT_DO.items() for step in skipped if step not in steps]
+def check_skips(driver_paths):
+    """What each driver skips against the count it declares beside it, and every step it skips
+    one that a case has."""
+    steps = {row.step for row in KEY_TABLE if row.step} | set(CASES) | set(CASE_PARTS)
+    problems = []
+    for path in driver_paths:
+        system, declared = system_name(path), declarations(path)
+        skipped, count = declared['cannot_do'], declared['skip_count']
+        if len(skipped) != count:
+            problems.append(f'{system} skips {len(skipped)} steps, its skip_count says {count}')
+        problems += [f'{system} skips {step}, which no case has'
+                     for step in skipped if step not in steps]
+        print(f'{system} skips {len(skipped)}: {", ".join(skipped)}')
     for problem in problems:
         print(f'FAIL: {problem}', file=sys.stderr)
-    for system, skipped in CANNOT_DO.items():
-        print(f'{system} skips {len(skipped)}: {", ".join(skipped)}')
     return 1 if problems else 0
 
 
@@ -613,14 +634,15 @@ def main(driver_class, arguments, own_cases=None, own_tests=()):
     if arguments == ['--list']:
         print_cases(own_tests)
         return 0
+    system = system_name(sys.modules[driver_class.__module__].__file__)
     if arguments[:1] == ['cannot'] and len(arguments) == 2:
-        return skip(driver_class.system, arguments[1])
+        return skip(system, driver_class.cannot_do, arguments[1])
     cases = CASES | own_cases
     if not arguments or arguments[0] not in cases:
         print(__doc__ + '\ncases: ' + ', '.join(cases), file=sys.stderr)
         return 2
-    if arguments[0] in CANNOT_DO[driver_class.system]:
-        return skip(driver_class.system, arguments[0])
+    if arguments[0] in driver_class.cannot_do:
+        return skip(system, driver_class.cannot_do, arguments[0])
     driver = driver_class()
     # A test that is told to end (ctest's timeout, a Ctrl+C, a closed terminal) still stops
     # its programs and servers: the signal becomes an exit that runs the finally below.
@@ -646,10 +668,10 @@ def main(driver_class, arguments, own_cases=None, own_tests=()):
 
 
 if __name__ == '__main__':
-    if sys.argv[1:2] == ['--list'] and len(sys.argv) == 3 and sys.argv[2] in CANNOT_DO:
-        print_cases(case_list(sys.argv[2]))
+    if sys.argv[1:2] == ['--list'] and len(sys.argv) == 3:
+        print_cases(case_list(declarations(sys.argv[2])))
         sys.exit(0)
-    if sys.argv[1:] == ['check']:
-        sys.exit(check_table())
+    if sys.argv[1:2] == ['check'] and len(sys.argv) > 2:
+        sys.exit(check_skips(sys.argv[2:]))
     print(__doc__, file=sys.stderr)
     sys.exit(2)

@@ -1,0 +1,4 @@
+# emscripten builds for the browser.
+if(EMSCRIPTEN)
+    set(default ON)
+endif()

@@ -1,0 +1,2 @@
+# Any compiler that no other platform claims builds for Linux.
+set(default FALLBACK)

@@ -1,0 +1,4 @@
+# emscripten builds the page's canvas.
+if(EMSCRIPTEN)
+    set(default ON)
+endif()
