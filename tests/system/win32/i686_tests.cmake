@@ -14,33 +14,6 @@ endif()
 set(windows_i686_build ${windows_build_i686})
 set(wine32 ${PROJECT_SOURCE_DIR}/tools/wine32)
 
-# The probe reads a 32-bit program's windows from inside a 32-bit Wine: a 64-bit program
-# does not run there.
-set(windows_i686_probe ${CMAKE_CURRENT_BINARY_DIR}/orbits-win-probe-i686.exe)
-add_custom_command(OUTPUT ${windows_i686_probe}
-    COMMAND ${ORBITS_MINGW_I686} -std=c++20 -O2 -Wall -Wextra -Werror -DUNICODE -D_UNICODE
-        -static -o ${windows_i686_probe} ${windows_tests_dir}/tools/win_probe.cpp
-        -luser32 -lgdi32
-    DEPENDS ${windows_tests_dir}/tools/win_probe.cpp VERBATIM)
-add_custom_target(orbits_windows_probe_i686 ALL DEPENDS ${windows_i686_probe})
-
-# ... and so does the table of the backend's error codes.
-set(windows_i686_codes_test ${CMAKE_CURRENT_BINARY_DIR}/orbits-win-error-codes-test-i686.exe)
-add_custom_command(OUTPUT ${windows_i686_codes_test}
-    COMMAND ${ORBITS_MINGW_I686} ${windows_codes_flags} -o ${windows_i686_codes_test}
-        ${windows_codes_sources}
-    DEPENDS ${windows_codes_sources} VERBATIM)
-add_custom_target(orbits_windows_codes_test_i686 ALL DEPENDS ${windows_i686_codes_test})
-
-# ... and so does the file replacement under its faults.
-set(windows_i686_replacement_test ${CMAKE_CURRENT_BINARY_DIR}/orbits-win-replacement-test-i686.exe)
-add_custom_command(OUTPUT ${windows_i686_replacement_test}
-    COMMAND ${ORBITS_MINGW_I686} ${windows_replacement_flags} -o ${windows_i686_replacement_test}
-        ${windows_replacement_sources}
-    DEPENDS ${windows_replacement_dependencies} VERBATIM)
-add_custom_target(orbits_windows_replacement_test_i686 ALL
-    DEPENDS ${windows_i686_replacement_test})
-
 # The tests name the server by one command; this one reaches the root's wineserver.
 set(windows_i686_server ${CMAKE_CURRENT_BINARY_DIR}/wineserver-i686)
 file(WRITE ${windows_i686_server} "#!/bin/sh\nexec '${wine32}' --server \"$@\"\n")
@@ -53,9 +26,9 @@ list(FILTER windows_i686_environment EXCLUDE REGEX
 list(APPEND windows_i686_environment
     "WINDOWS_ORBITS=${windows_i686_build}/src/orbits.exe"
     "WINDOWS_TRACE=${windows_i686_build}/src/orbits-trace.exe"
-    "WINDOWS_PROBE=${windows_i686_probe}"
-    "WINDOWS_CODES_TEST=${windows_i686_codes_test}"
-    "WINDOWS_REPLACEMENT_TEST=${windows_i686_replacement_test}"
+    "WINDOWS_PROBE=${windows_probe_i686}"
+    "WINDOWS_CODES_TEST=${windows_codes_test_i686}"
+    "WINDOWS_REPLACEMENT_TEST=${windows_replacement_test_i686}"
     "WINE64=${wine32}"
     "WINESERVER=${windows_i686_server}"
     "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-prefix-i686")
