@@ -2,7 +2,7 @@
 
 // Bitmaps to and from PNG files (8-bit RGB, no alpha), for saving a picture and for comparing
 // pictures in tests. Built on libpng (png_file.cpp), on the system's own image encoder where a
-// backend has one (system/platform/win32/wic_png.cpp), or without pictures (png_unavailable.cpp).
+// system has one (on Windows, wic_png.cpp), or without pictures (png_unavailable.cpp).
 //
 // Errors: the module's one error is a text saying what went wrong, one line for a person to
 // read: returned, empty when all went well (WritePng, IconFile), or beside a result that is

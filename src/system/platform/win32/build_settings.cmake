@@ -2,6 +2,3 @@
 # options); it makes zip files of its own instead of the Debian package, and its tests run
 # from the Linux build, under Wine.
 set(ORBITS_PACKAGING OFF)
-# Pictures go through the Windows Imaging Component, which every Windows has, instead of
-# libpng (wic_png.cpp).
-set(ORBITS_SYSTEM_PNG ON)
