@@ -7,7 +7,7 @@ root=${1:?usage: forbidden_includes_test.sh ROOT}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$root/src" "$work/src"
+cp -r "$root/src" "$root/cmake" "$work/"
 
 add_include() {  # FILE LINE: puts LINE after the first include of FILE
     sed -i "0,/^#include/s||$2\n&|" "$work/src/$1"
@@ -21,6 +21,10 @@ add_include system/system.h '#include "window.h"'                   # the system
 add_include system/toolkit/memory/memory_window.cpp '#include "frame.h"'  # a backend up to the window
 add_include system/toolkit/fltk/fltk_window.cpp '#include "wide_text.h"'  # another system's platform
 add_include system/platform/linux/process.cpp '#include "fltk_rules.h"'   # a platform on a toolkit
+add_include system/platform/memory/memory_platform.cpp '#include "png_file.h"'  # a backend on png
+add_include png/png_unavailable.cpp '#include "system_words.h"'     # png on a platform's words
+add_include png/icon_file.cpp '#include <png.h>'                    # libpng outside its encoder
+add_include png/png_file.cpp '#include <windows.h>'                 # another encoder's system
 
 if output=$(bash "$here/module_graph_test.sh" "$work"); then
     echo "$output"
@@ -37,7 +41,11 @@ for expected in 'maps/orbit_maps.cpp:.*"key_cycle.h" of app' \
     'system/toolkit/memory/memory_window.cpp:.*"frame.h" of window' \
     'system/toolkit/fltk/fltk_window.cpp:.*"wide_text.h" of system/platform/win32' \
     'system/platform/linux/process.cpp:.*"fltk_rules.h" of system/toolkit/fltk' \
-    '^9 include'; do
+    'system/platform/memory/memory_platform.cpp:.*"png_file.h" of png' \
+    'png/png_unavailable.cpp:.*"system_words.h" of system/platform/win32' \
+    'png/icon_file.cpp:.*<png.h>' \
+    'png/png_file.cpp:.*<windows.h>' \
+    '^13 include'; do
     grep -q "$expected" <<<"$output" || { echo "FAIL: not reported: $expected"; exit 1; }
 done
 echo "every forbidden include was reported"

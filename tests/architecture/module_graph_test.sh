@@ -1,34 +1,53 @@
 #!/usr/bin/env bash
-# Checks every include under src/ against the module graph:
-#   - a quoted include names a header of the file's own module or of a module it may use;
-#   - an angle-bracket include is a standard C++ header, except in the modules that wrap a
-#     library or a system: png may include <png.h>, and only a backend folder under
-#     src/system/ may include system and toolkit headers (<unistd.h>, <FL/...>, <windows.h>);
-#   - no backend includes the window module: the window hands a backend what it shows in the
-#     backend's own pixel format, and the arrows point one way.
-# A platform backend may implement the png module's interface with the system's own encoder
-# (win32), and a toolkit may use the headers of the platform of the same name (the Win32
-# window speaks the Win32 platform's wide text).
+# Checks every include under src/ against the module graph, src/modules.txt:
+#   - a quoted include names a header of the file's own folder or of a module its module may
+#     use (its line of the table, and what those use in turn);
+#   - an angle-bracket include is a standard C++ header, except where a library or a system is
+#     wrapped: a backend folder under src/system/ may include system and toolkit headers
+#     (<unistd.h>, <FL/...>, <windows.h>), and the png module's encoders each the headers of
+#     theirs, in the encoder's own file only: libpng's <png.h> in png_file.cpp, the Windows
+#     Imaging Component's in wic_png.cpp.
+# The table's own rules (no arrow back up, so no cycle) are the configure step's, which reads
+# it the same way (cmake/module_graph.cmake).
 # Include paths enforce the first rule for modules a target does not link; this also catches
 # what they cannot: headers in /usr/include, and includes between modules that a test or a
 # wrong link line happens to make visible.
-#   module_graph_test.sh ROOT     (ROOT holds src/)
+#   module_graph_test.sh ROOT     (ROOT holds src/ and cmake/)
 set -euo pipefail
 root=${1:?usage: module_graph_test.sh ROOT}
+root=$(cd "$root" && pwd)
 cd "$root/src"
 
-# The modules each module may include from, its own first. A backend is
-# system/platform/NAME or system/toolkit/NAME.
-declare -A may_use=(
-    [maps]="maps"
-    [runtime]="runtime"
-    [png]="png runtime"
-    [drawing]="drawing maps runtime"
-    [window]="window system runtime"
-    [system]="system runtime"
-    [backend]="BACKEND system png runtime"
-    [app]="app drawing maps runtime png window system"
+# What each module may include from besides its own folder, as the configure step reads the
+# table: "MODULE|USES|SEES" a line. NAME in a module stands for a backend's folder name.
+declare -A sees=()
+modules=()
+graph=$(cmake -DTABLE="$root/src/modules.txt" -P "$root/cmake/module_graph.cmake")
+while IFS='|' read -r module _ seen; do
+    modules+=("$module")
+    sees[$module]=$seen
+done <<<"$graph"
+
+# The system headers each encoder of the png module wraps, its file the only one that may
+# include them.
+declare -A encoder_headers=(
+    [png/png_file.cpp]="png.h"
+    [png/wic_png.cpp]="objbase.h wincodec.h windows.h"
 )
+
+# module_of FOLDER: "MODULE NAME", NAME the backend's name where the module's has one.
+module_of() {
+    local module
+    for module in "${modules[@]}"; do
+        if [ "$1" = "$module" ]; then
+            echo "$module -"
+            return
+        elif [[ $module == */NAME && ${1%/*} == "${module%/NAME}" && $1 != */*/*/* ]]; then
+            echo "$module ${1##*/}"
+            return
+        fi
+    done
+}
 
 # Which module a header belongs to: the folder it is in. version.h is generated for app.
 declare -A owner=([version.h]=app)
@@ -50,18 +69,12 @@ fail() {
 
 while IFS= read -r file; do
     folder=${file%/*}
-    case $folder in
-        system/*) module=backend ;;
-        *) module=$folder ;;
-    esac
-    if [ -z "${may_use[$module]:-}" ]; then
-        fail "$file is in no known module (folder $folder)"
+    read -r module name <<<"$(module_of "$folder")" || true
+    if [ -z "$module" ]; then
+        fail "$file is in no module of src/modules.txt (folder $folder)"
         continue
     fi
-    allowed=" ${may_use[$module]/BACKEND/$folder} "
-    if [[ $folder == system/toolkit/* && -d system/platform/${folder##*/} ]]; then
-        allowed+="system/platform/${folder##*/} "
-    fi
+    allowed=" $folder ${sees[$module]//NAME/$name} "
     while IFS= read -r line; do
         number=${line%%:*}
         include=${line#*:}
@@ -81,9 +94,9 @@ while IFS= read -r file; do
             header=${BASH_REMATCH[1]}
             # Standard C++ headers have no extension and no folder.
             [[ $header != */* && $header != *.* ]] && continue
-            [ "$module" = backend ] && continue
-            [ "$module" = png ] && [ "$header" = png.h ] && continue
-            fail "$file:$number ($folder) includes <$header>: system and toolkit headers belong in a backend under src/system/"
+            [[ $module == */NAME ]] && continue
+            [[ " ${encoder_headers[$file]:-} " == *" $header "* ]] && continue
+            fail "$file:$number ($folder) includes <$header>: system and toolkit headers belong in a backend under src/system/, a wrapped library's in its encoder's file"
         fi
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 done < <(find . \( -name '*.h' -o -name '*.cpp' \) -printf '%P\n' | sort)

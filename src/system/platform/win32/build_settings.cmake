@@ -2,9 +2,6 @@
 # options); it ships them in zip files of its own instead of the Debian package, and its tests
 # run from the Linux build, under Wine.
 set(ORBITS_PACKAGING packaging/windows/windows.cmake)
-# Pictures go through the Windows Imaging Component, which every Windows has, instead of
-# libpng (wic_png.cpp).
-set(ORBITS_SYSTEM_PNG ON)
 
 # For every file of the build, since any of them may include <windows.h>: the wide-character
 # functions by their plain names, no min and max macros in the way of std::min and std::max,

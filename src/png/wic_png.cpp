@@ -14,11 +14,29 @@
 #include <vector>
 
 #include "png_file.h"
-#include "system_words.h"
+#include "unicode.h"
 
 namespace orbits {
 
 namespace {
+
+// The system's words for `result`, without the full stop and line end it gives its sentences,
+// so that they can go in parentheses; empty where it has none. The platform backend has the
+// same for its own errors, but the png module sees no backend.
+std::string WindowsErrorWords(DWORD result) {
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, result, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wchar_t is a UTF-16 unit");
+    std::u16string words(text, text + length);
+    if (text) ::LocalFree(text);
+    while (!words.empty() && (words.back() == u'\r' || words.back() == u'\n' ||
+                              words.back() == u' ' || words.back() == u'.')) {
+        words.pop_back();
+    }
+    return Utf8FromUtf16(words);
+}
 
 // An interface pointer that is released with its owner.
 template <typename Interface>

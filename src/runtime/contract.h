@@ -1,6 +1,7 @@
 #pragma once
 
-// For the contract checks beside this file.
+// For the contract checks, which fail to link when an implementation of a module's interface
+// lacks a function: system/*_contract.cpp, png/png_contract.cpp.
 
 namespace orbits {
 
