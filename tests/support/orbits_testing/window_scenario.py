@@ -541,6 +541,7 @@ def case_stdout_closed(driver):
         expect_box(driver, 'closed', number)
         driver.dismiss_box()
         wait_boxes(driver, number, number)
+        driver.check_after_box()
     driver.closed_output_ends(*driver.close())
     expect_equal(len(driver.boxes()), 2, 'the error boxes the program showed')
 

@@ -226,6 +226,10 @@ class WineDriver(XWindowDriver):
         self.probe('char', *[f'{ord(stroke):x}' for stroke in strokes])
 
     def check_after_box(self):
+        # The program reports the box gone as MessageBoxW returns, and only then enables the
+        # window and brings it to the front: a key typed in between reaches no window of its.
+        wait_until(lambda: self.probe('window').get('foreground') == 'yes',
+                   'the main window in front again once the box has gone')
         self.expect_probe({'enabled': 'yes', 'foreground': 'yes'})
 
     def dismiss_box_and_type(self, stroke):
