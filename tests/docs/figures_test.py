@@ -60,6 +60,36 @@ def check_help(trace, source_dir):
          "instead, with exit status 2, and the usage text is not shown.")
 
 
+def lines_of(source_dir, *paths):
+    total = 0
+    for path in paths:
+        full = os.path.join(source_dir, path)
+        files = [full] if os.path.isfile(full) else [
+            os.path.join(full, name) for name in sorted(os.listdir(full))
+            if os.path.isfile(os.path.join(full, name))]
+        for name in files:
+            with open(name, "rb") as file:
+                total += file.read().count(b"\n")
+    return total
+
+
+def check_backend_lines(source_dir):
+    """The lines each backend has, as the page on systems states them: a new system starts
+    from these, so they must be today's."""
+    shared = ["src/system/file_replacement.cpp", "src/system/file_primitives.h",
+              "src/system/replacement_policy.h"]
+    says(source_dir, "docs/systems.md",
+         f"`file_primitives.h` and `replacement_policy.h`, {lines_of(source_dir, *shared)} "
+         f"lines):")
+    for name, platform, toolkit in [("Linux, FLTK", "linux", "fltk"),
+                                    ("Windows", "win32", "win32"),
+                                    ("browser, canvas", "browser", "canvas"),
+                                    ("memory", "memory", "memory")]:
+        platform_lines = lines_of(source_dir, f"src/system/platform/{platform}")
+        toolkit_lines = lines_of(source_dir, f"src/system/toolkit/{toolkit}")
+        says(source_dir, "docs/systems.md", f"| {name} | {platform_lines} | {toolkit_lines} |")
+
+
 def main():
     trace, source_dir = sys.argv[1], sys.argv[2]
 
@@ -98,6 +128,7 @@ def main():
          f"{half}, and from step {one} on {ks[one]}, value 1, for good")
 
     check_help(trace, source_dir)
+    check_backend_lines(source_dir)
 
     for failure in failures:
         print(f"FAIL: {failure}")
