@@ -9,7 +9,7 @@
 
 chroot_roots=()
 
-# chroot_fresh ROOT RELEASE: a fresh minimal Debian at ROOT with /proc, and a fresh clone of
+# chroot_fresh ROOT RELEASE: a fresh minimal Debian at ROOT, bound on itself, with /proc, and a fresh clone of
 # the checkout's HEAD in /home/user/orbits, owned by the user of uid 1000. The packages fetched
 # before for this release are in its apt cache, as a machine's apt would have them.
 chroot_fresh() {
@@ -18,6 +18,9 @@ chroot_fresh() {
     rm -rf --one-file-system "$root"
     "$here/tools/bare-debian" "$root" "$release"
     chroot_roots+=("$root")
+    # The root a mount point of its own, as in a container: tools/wine32 makes its i386 root
+    # with mounts that need one.
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     chroot "$root" useradd --create-home --uid 1000 --shell /bin/bash user
     git clone --quiet --no-local "$here" "$root/home/user/orbits"
