@@ -25,7 +25,27 @@ chroot_fresh() {
     chroot "$root" useradd --create-home --uid 1000 --shell /bin/bash user
     git clone --quiet --no-local "$here" "$root/home/user/orbits"
     chroot "$root" chown -R user:user /home/user/orbits
+    chroot_trust "$root"
     [ ! -d "$work/archives" ] || cp "$work/archives/"*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
+}
+
+# chroot_trust ROOT: the certificate authorities this machine adds to Debian's own (an
+# organisation's, a proxy's), as a user's machine on the same network would have them: without
+# them, what fetches over TLS (npm, for the page's accessibility audit) fails in the chroot on a
+# network the machine itself reaches. Nothing when the machine adds none.
+chroot_trust() {
+    local root=$1 added=(/usr/local/share/ca-certificates/*.crt)
+    [ -f "${added[0]}" ] || return 0
+    cp "${added[@]}" "$root/usr/local/share/ca-certificates/"
+    chroot "$root" update-ca-certificates >/dev/null
+}
+
+# chroot_environment: the variables a command in a chroot gets beside a login's plain ones:
+# the display, and node's extra certificate authorities when the machine names them (node
+# trusts its own list otherwise; the file is the chroot's, which chroot_trust filled).
+chroot_environment() {
+    [ -z "${DISPLAY:-}" ] || echo "DISPLAY=$DISPLAY"
+    [ -z "${NODE_EXTRA_CA_CERTS:-}" ] || echo "NODE_EXTRA_CA_CERTS=$NODE_EXTRA_CA_CERTS"
 }
 
 # chroot_devices ROOT: /sys, and the machine's /dev with its /dev/pts and /dev/shm (a browser's
@@ -58,8 +78,10 @@ chroot_as() {
     local root=$1 user=$2 command=$3 home=/root
     shift 3
     [ "$user" = root ] || home=/home/$user
+    local environment
+    mapfile -t environment < <(chroot_environment)
     chroot --userspec="$user:$user" "$root" env -i HOME="$home" USER="$user" LANG=C.UTF-8 \
-        PATH=/usr/local/bin:/usr/bin:/bin ${DISPLAY:+DISPLAY=$DISPLAY} "$@" \
+        PATH=/usr/local/bin:/usr/bin:/bin "${environment[@]}" "$@" \
         bash -c "cd /home/user/orbits && $command"
 }
 
