@@ -79,15 +79,22 @@ test: test-build windows web package | deps-test
 
 # Google Benchmark ratios, then start-up, typing ahead and memory of the real programs, then
 # the web page's start and keys in a headless browser. The Release build gets its benchmarks.
+# BENCH_REPETITIONS is orbits-bench's repetitions (the median of 5 by default); BENCH_RUNS,
+# when given, the runs of which the scripts take their medians and the page's loads (each
+# script's own count otherwise). `make bench BENCH_REPETITIONS=1 BENCH_RUNS=1` runs every part
+# once: a check that the whole of it runs, not figures to quote.
+BENCH_REPETITIONS ?= 5
+BENCH_RUNS ?=
 bench: web | deps-bench
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DORBITS_TESTS=OFF -DORBITS_BENCH=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
-	./$(RELEASE_DIR)/bench/orbits-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-	bench/startup.sh $(RELEASE_DIR)
+	./$(RELEASE_DIR)/bench/orbits-bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
+		--benchmark_report_aggregates_only=true
+	bench/startup.sh $(RELEASE_DIR) $(BENCH_RUNS)
 	bench/typeahead.sh $(RELEASE_DIR)
 	bench/memory.sh $(RELEASE_DIR)
-	bench/trace.sh $(RELEASE_DIR)
-	bench/web.sh $(WEB_DIR)/orbits.html
+	bench/trace.sh $(RELEASE_DIR) $(BENCH_RUNS)
+	bench/web.sh $(WEB_DIR)/orbits.html $(BENCH_RUNS)
 
 # The web page: one self-contained file, build/web/orbits.html, built with emscripten.
 WEB_DIR := build/web

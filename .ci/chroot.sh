@@ -40,6 +40,16 @@ chroot_trust() {
     chroot "$root" update-ca-certificates >/dev/null
 }
 
+# login_path USER: the PATH a login gives USER on Debian (login.defs): root's has the sbin
+# folders, where dpkg finds ldconfig and start-stop-daemon.
+login_path() {
+    if [ "$1" = root ]; then
+        echo /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+    else
+        echo /usr/local/bin:/usr/bin:/bin:/usr/games
+    fi
+}
+
 # chroot_environment: the variables a command in a chroot gets beside a login's plain ones:
 # the display, and node's extra certificate authorities when the machine names them (node
 # trusts its own list otherwise; the file is the chroot's, which chroot_trust filled).
@@ -81,7 +91,7 @@ chroot_as() {
     local environment
     mapfile -t environment < <(chroot_environment)
     chroot --userspec="$user:$user" "$root" env -i HOME="$home" USER="$user" LANG=C.UTF-8 \
-        PATH=/usr/local/bin:/usr/bin:/bin "${environment[@]}" "$@" \
+        PATH="$(login_path "$user")" "${environment[@]}" "$@" \
         bash -c "cd /home/user/orbits && $command"
 }
 

@@ -45,11 +45,16 @@ mergeInto(LibraryManager.library, {
     Module.orbitsPage.showExplorer(names);
   },
 
+  // The field's text in UTF-8, with its terminating zero when the program's buffer holds it;
+  // its length either way. Encoded here rather than with the runtime's string helpers, which
+  // later emscripten leaves out of the page unless each library function lists them.
   orbits_page_explorer_input: function (field, text, capacity) {
-    const value = Module.orbitsPage.explorerInput(field);
-    const length = lengthBytesUTF8(value);
-    if (capacity > length) stringToUTF8(value, text, capacity);
-    return length;
+    const bytes = new TextEncoder().encode(Module.orbitsPage.explorerInput(field));
+    if (capacity > bytes.length) {
+      HEAPU8.set(bytes, text);
+      HEAPU8[text + bytes.length] = 0;
+    }
+    return bytes.length;
   },
 
   orbits_page_show_exploration: function (error, words, rgba, width, height, cells, columns,
