@@ -18,9 +18,9 @@ import sys
 
 from orbits_testing import linux_cases
 from orbits_testing.reference import CLIENT_SIZES, Failure, expect, expect_equal, expect_trace
-from orbits_testing.reference import compare_pixels, png_rgb
+from orbits_testing.reference import compare_pixels, crop_pixels, png_rgb
 from orbits_testing.reference import orbits_trace, read_file, size_text, wait_until
-from orbits_testing.window_scenario import CannotDo, main, step
+from orbits_testing.window_scenario import CannotDo, Skip, main, step
 from orbits_testing.x_display import (XWindowDriver, keys, parent, run, window_info, x_tool,
                                       xdotool)
 
@@ -261,18 +261,40 @@ def display_lost(driver):
     expect_trace(read_file(driver.trace_path), orbits_trace(1), 'the trace')
 
 
+# The window manager whose frame docs/orbits.png shows (`jwm -v`'s first line).
+PICTURED_WINDOW_MANAGER = 'JWM v2.4.4'
+
+
 def readme_picture(driver):
     """docs/orbits.png is the window as it shows today, posed as tools/readme-pictures poses
-    it: after three keys, in the frame of the small window manager, pixel for pixel."""
+    it: after three keys, in the frame of the small window manager. The window's own area
+    pixel for pixel; on the window manager that drew the picture, the frame around it too.
+    Another version draws another frame (Debian 13's jwm differs in a few pixels of its
+    buttons): there the window's area is checked, and the test is a skip that says the frame
+    was not."""
     driver.start_display()
     driver.start_window_manager()
     driver.launch(driver.trace_path)
     keys('a', 'b', 'c')
     driver.expect_picture(3)
-    now = os.path.join(driver.work, 'now.png')
-    x_tool('grab', parent(driver.window), now)
-    compare_pixels(png_rgb(os.path.join(HERE, '..', '..', '..', 'docs', 'orbits.png')),
-                   png_rgb(now), 'docs/orbits.png, against the window in its frame')
+    framed_path = os.path.join(driver.work, 'framed.png')
+    own_path = os.path.join(driver.work, 'own.png')
+    x_tool('grab', parent(driver.window), framed_path)
+    x_tool('grab', driver.window, own_path)
+    pictured = png_rgb(os.path.join(HERE, '..', '..', '..', 'docs', 'orbits.png'))
+    own = png_rgb(own_path)
+    # The frame has borders of one width left, right and below, and the caption above.
+    border = (pictured[0] - own[0]) // 2
+    top = pictured[1] - own[1] - border
+    compare_pixels(crop_pixels(pictured, (border, top, border + own[0], top + own[1])), own,
+                   'the window\'s own area of docs/orbits.png')
+    manager = run('jwm', '-v').splitlines()[0]
+    if not manager.startswith(PICTURED_WINDOW_MANAGER + ' '):
+        expect_equal(driver.close()[0], 0, 'the exit status')
+        raise Skip(f'docs/orbits.png has the frame {PICTURED_WINDOW_MANAGER} draws, and this is '
+                   f'{manager}: the window\'s own area was compared, the frame was not')
+    compare_pixels(pictured, png_rgb(framed_path),
+                   'docs/orbits.png, against the window in its frame')
     expect_equal(driver.close()[0], 0, 'the exit status')
 
 

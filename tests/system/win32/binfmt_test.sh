@@ -8,6 +8,9 @@
 #
 # Needs WINE32 (tools/wine32) in the environment, and its cache set up (windows_i686_runner).
 set -euo pipefail
+# No entries where binfmt_misc is not mounted (a chroot's fresh /proc, until tools/wine32
+# mounts it for its entry): an empty list, not the pattern itself.
+shopt -s nullglob
 wine32=${WINE32:?}
 cache=${ORBITS_WINE32_CACHE:-/var/cache/orbits-wine32}
 binfmt=/proc/sys/fs/binfmt_misc

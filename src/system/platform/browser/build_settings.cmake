@@ -27,6 +27,11 @@ if(NOT CMAKE_BUILD_TYPE)
     set(CMAKE_BUILD_TYPE Release)
 endif()
 
+# The page carries its own code: the shortest decimals by the search, as where the C++ library
+# has no floating-point to_chars. Where it has one (Debian 13's emscripten), to_chars brings
+# its tables, and the page grew from 228 KB to 355 KB with them.
+set(ORBITS_SHORTEST_DECIMAL_BY_SEARCH ON)
+
 # A failed write of the trace is an exception that the window catches, as everywhere; the
 # runtime catches C++ exceptions only when every object file is built for it.
 add_compile_options(-fexceptions)
