@@ -22,6 +22,10 @@ chroot_fresh() {
     # with mounts that need one.
     mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
+    # The /etc/hosts every installed Debian has (its installer writes it; debootstrap leaves it
+    # out): without it nothing resolves localhost, where the browser's driver listens.
+    [ -e "$root/etc/hosts" ] ||
+        printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
     chroot "$root" useradd --create-home --uid 1000 --shell /bin/bash user
     git clone --quiet --no-local "$here" "$root/home/user/orbits"
     chroot "$root" chown -R user:user /home/user/orbits
